@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The dialog for an error that escaped an event handler. OK goes back to the window as it was;
+// Cancel, or closing the dialog any other way, ends the process at once with exit status 0.
+namespace ErrorDialog {
+
+// The dialog for message: error icon, OK (default) and Cancel, titled with the executable's name.
+std::unique_ptr<QMessageBox> create(const QString &message);
+
+// Shows the dialog modally and acts on the answer: returns on OK, otherwise never returns.
+void show(const QString &message);
+
+// Tests answer the dialog here instead of a modal loop: the responder receives the dialog that
+// would have been shown and returns the button it "pressed". An empty responder restores exec().
+using Responder = std::function<QMessageBox::StandardButton(QMessageBox &)>;
+void setResponderForTesting(Responder responder);
+
+} // namespace ErrorDialog

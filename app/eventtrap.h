@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QObject>
+
+#include <exception>
+
+// The boundary at which the window's event handlers run. An error leaving a handler is caught
+// here, before it could unwind into Qt's own frames, and shown in the error dialog; the handlers
+// themselves catch nothing.
+namespace EventTrap {
+
+void report(const char *message);
+
+template<class Handler> void run(Handler &&handler) noexcept
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        report(error.what());
+    } catch (...) {
+        report("Unknown error");
+    }
+}
+
+// Runs form->*handler(button) through the trap whenever button is clicked.
+template<class Form>
+void bindClick(QAbstractButton *button, Form *form, void (Form::*handler)(QObject *))
+{
+    QObject::connect(
+        button, &QAbstractButton::clicked, form, [=] { run([=] { (form->*handler)(button); }); });
+}
+
+} // namespace EventTrap

@@ -1,0 +1,23 @@
+#include "shell.h"
+
+#include "tfgenerator.h"
+
+#include <QApplication>
+#include <QIcon>
+
+Tfgenerator *fgenerator = nullptr;
+
+int runShell(char *programPath)
+{
+    int argc = 1;
+    char *argv[] = { programPath, nullptr };
+    QApplication application(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/trimbalo.svg")));
+
+    Tfgenerator window;
+    fgenerator = &window;
+    window.show();
+    const int status = QApplication::exec();
+    fgenerator = nullptr;
+    return status;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+// The program's one pseudo-random source: a process-wide 32-bit Mersenne Twister (MT19937).
+//
+// Randomize() stores the millisecond tick count in randseed. The generator state is initialised
+// lazily: the first draw that finds randseed changed since the last initialisation seeds the
+// state from it, so setting randseed directly (as the tests do) restarts the standard MT19937
+// sequence for that seed. After initialising, randseed holds the complement of the seed.
+//
+// Not thread-safe; used only from the GUI thread.
+
+extern std::int32_t randseed;
+
+// Seeds from the milliseconds since the system started, reduced to 32 bits.
+void Randomize();
+
+// A number from 0 to n - 1 for n > 0: the upper half of the 64-bit product of one output and n.
+std::int32_t Random(std::int32_t n);
+
+// The remainder of a 63-bit number, made of two outputs (low word first), divided by m with
+// truncating division: from 0 to |m| - 1, whatever the sign of m; 0 for m == 0. Always takes two
+// outputs.
+std::int64_t Random(std::int64_t m);
+
+// The next tempered 32-bit MT19937 output.
+std::uint32_t NextRandomOutput();
+
+// The system's millisecond tick counter, reduced to 32 bits.
+std::uint32_t GetTickCount();

@@ -1,0 +1,142 @@
+#include "random.h"
+
+#include <QTest>
+
+#include <random>
+
+// The standard library's std::mt19937 is the oracle: same seed, same outputs; each test maps the
+// outputs to a range with its own arithmetic.
+class TestRandom : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void outputsFollowStandardSequence_data();
+    void outputsFollowStandardSequence();
+    void seedIsComplementedAfterFirstDraw();
+    void newSeedRestartsSequence();
+    void boundedDraw32MapsUpperHalfOfProduct_data();
+    void boundedDraw32MapsUpperHalfOfProduct();
+    void boundedDraw32NeverReachesBound();
+    void boundedDraw64_data();
+    void boundedDraw64();
+    void randomizeTakesTickCount();
+};
+
+void TestRandom::outputsFollowStandardSequence_data()
+{
+    QTest::addColumn<std::int32_t>("seed");
+    QTest::newRow("zero") << std::int32_t { 0 };
+    QTest::newRow("default std seed") << std::int32_t { 5489 };
+    QTest::newRow("negative") << std::int32_t { -123456789 };
+    QTest::newRow("max") << std::int32_t { 0x7FFFFFFF };
+}
+
+void TestRandom::outputsFollowStandardSequence()
+{
+    QFETCH(std::int32_t, seed);
+    randseed = seed;
+    std::mt19937 oracle(static_cast<std::uint32_t>(seed));
+    // Well past one regeneration of the 624-word state.
+    for (int k = 0; k < 2000; ++k)
+        QCOMPARE(NextRandomOutput(), oracle());
+}
+
+void TestRandom::seedIsComplementedAfterFirstDraw()
+{
+    randseed = 77;
+    NextRandomOutput();
+    QCOMPARE(randseed, ~std::int32_t { 77 });
+    std::mt19937 oracle(77);
+    oracle();
+    // The complemented seed is the check value, so the sequence simply continues.
+    QCOMPARE(NextRandomOutput(), oracle());
+}
+
+void TestRandom::newSeedRestartsSequence()
+{
+    randseed = 1000;
+    for (int k = 0; k < 10; ++k)
+        NextRandomOutput();
+    randseed = 1000;
+    std::mt19937 oracle(1000);
+    QCOMPARE(NextRandomOutput(), oracle());
+    randseed = 2000;
+    std::mt19937 other(2000);
+    QCOMPARE(NextRandomOutput(), other());
+}
+
+void TestRandom::boundedDraw32MapsUpperHalfOfProduct_data()
+{
+    QTest::addColumn<std::int32_t>("n");
+    QTest::newRow("0 bis 10") << std::int32_t { 11 };
+    QTest::newRow("die") << std::int32_t { 6 };
+    QTest::newRow("three digits") << std::int32_t { 900 };
+    QTest::newRow("one") << std::int32_t { 1 };
+    QTest::newRow("largest") << std::int32_t { 0x7FFFFFFF };
+}
+
+void TestRandom::boundedDraw32MapsUpperHalfOfProduct()
+{
+    QFETCH(std::int32_t, n);
+    randseed = 4242;
+    std::mt19937 oracle(4242);
+    for (int k = 0; k < 1000; ++k) {
+        const std::uint64_t u = oracle();
+        QCOMPARE(Random(n),
+            static_cast<std::int32_t>((u * static_cast<std::uint64_t>(n)) / (1ull << 32)));
+    }
+}
+
+void TestRandom::boundedDraw32NeverReachesBound()
+{
+    // Outputs near 2^32 - 1 are the ones that could round up to n; a long run finds them.
+    randseed = 9;
+    std::int32_t highest = 0;
+    for (int k = 0; k < 200000; ++k)
+        highest = std::max(highest, Random(900));
+    QCOMPARE(highest, 899);
+}
+
+void TestRandom::boundedDraw64_data()
+{
+    QTest::addColumn<std::int64_t>("m");
+    QTest::newRow("a bis b, 0 to 65535") << std::int64_t { 65536 };
+    QTest::newRow("single value") << std::int64_t { 1 };
+    QTest::newRow("zero bound") << std::int64_t { 0 };
+    QTest::newRow("negative -4") << std::int64_t { -4 };
+    QTest::newRow("most negative bound passed") << std::int64_t { -65534 };
+    QTest::newRow("not a power of two") << std::int64_t { 1000 };
+}
+
+void TestRandom::boundedDraw64()
+{
+    QFETCH(std::int64_t, m);
+    randseed = 31337;
+    std::mt19937 oracle(31337);
+    const std::int64_t magnitude = m < 0 ? -m : m;
+    for (int k = 0; k < 1000; ++k) {
+        const std::uint64_t lo = oracle();
+        const std::uint64_t hi = oracle();
+        const std::uint64_t x = (hi << 32 | lo) & ~(1ull << 63);
+        const std::int64_t expected
+            = m == 0 ? 0 : static_cast<std::int64_t>(x % static_cast<std::uint64_t>(magnitude));
+        const std::int64_t drawn = Random(m);
+        QCOMPARE(drawn, expected);
+        QVERIFY(drawn >= 0 && (m == 0 || drawn < magnitude));
+    }
+    // Two outputs per draw, also for the bound 0: the streams are still in step.
+    QCOMPARE(NextRandomOutput(), oracle());
+}
+
+void TestRandom::randomizeTakesTickCount()
+{
+    const std::uint32_t before = GetTickCount();
+    Randomize();
+    const std::uint32_t after = GetTickCount();
+    const auto seed = static_cast<std::uint32_t>(randseed);
+    QVERIFY(seed - before <= after - before);
+}
+
+QTEST_APPLESS_MAIN(TestRandom)
+#include "tst_random.moc"

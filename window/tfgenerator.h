@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ui_tfgenerator.h"
+
+#include <QWidget>
+
+// The program's window. Its controls and their places come from tfgenerator.ui; each control is a
+// field of the class under its object name. Five generator buttons each append one run of
+// numbered lines ("i:  zz") to the list below them; "alle löschen" empties all five lists.
+// Handlers read the entry fields when clicked and raise EConvertError for unusable text; the
+// event trap they run in shows it, and nothing has been appended by then.
+class Tfgenerator : public QWidget, private Ui::Tfgenerator
+{
+    Q_OBJECT
+
+public:
+    explicit Tfgenerator(QWidget *parent = nullptr);
+
+    void b_loeschenClick(QObject *Sender);
+    void b_nurdreistelligClick(QObject *Sender);
+    void b_solangebis6Click(QObject *Sender);
+    void b_von0bis10Click(QObject *Sender);
+    void b_vonabisbClick(QObject *Sender);
+    void b_wuerfelzahlenClick(QObject *Sender);
+    void FormCreate(QObject *Sender);
+};
