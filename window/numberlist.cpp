@@ -73,8 +73,8 @@ void NumberListModel::clear()
 
 NumberList::NumberList(QWidget *parent)
     : QListView(parent)
-    , model(new NumberListModel(this))
+    , lineModel(new NumberListModel(this))
 {
     setUniformItemSizes(true);
-    setModel(model);
+    setModel(lineModel);
 }

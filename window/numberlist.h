@@ -56,8 +56,8 @@ class NumberList : public QListView
 public:
     explicit NumberList(QWidget *parent = nullptr);
 
-    NumberListModel *lines() const { return model; }
+    NumberListModel *lines() const { return lineModel; }
 
 private:
-    NumberListModel *model;
+    NumberListModel *lineModel;
 };

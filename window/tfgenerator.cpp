@@ -34,6 +34,9 @@ Tfgenerator::Tfgenerator(QWidget *parent)
     setupUi(this);
     // The designed place on screen; uic only applies the size of a top-level window.
     move(448, 228);
+    // The labels take the size of their captions, so no font's metrics can cut a caption off.
+    Label1->adjustSize();
+    Label2->adjustSize();
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);

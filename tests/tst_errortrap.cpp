@@ -1,0 +1,120 @@
+#include "errordialog.h"
+#include "eventtrap.h"
+#include "strtoint.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// A window whose button raises, as a handler does for text that is not a number.
+class RaisingForm : public QWidget
+{
+public:
+    RaisingForm()
+        : button(new QPushButton(QStringLiteral("raise"), this))
+        , field(new QLineEdit(QStringLiteral("unchanged"), this))
+    {
+        EventTrap::bindClick(button, this, &RaisingForm::buttonClick);
+    }
+
+    void buttonClick(QObject *sender)
+    {
+        ++clicks;
+        lastSender = sender;
+        throw EConvertError(message);
+    }
+
+    QPushButton *button;
+    QLineEdit *field;
+    std::string message = "\"abc\" is an invalid integer";
+    int clicks = 0;
+    QObject *lastSender = nullptr;
+};
+
+const QString tail = QStringLiteral(
+    "\r\n\r\nPress OK to ignore and risk data corruption.\r\nPress Cancel to kill the program.");
+
+} // namespace
+
+class TestErrorTrap : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { ErrorDialog::setResponderForTesting({}); }
+    void dialog_data();
+    void dialog();
+    void okReturnsToWorkingWindow();
+    void cancelEndsProcessWithStatusZero();
+};
+
+void TestErrorTrap::dialog_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("full stop added") << QStringLiteral("\"7a\" is an invalid integer")
+                                     << QStringLiteral("\"7a\" is an invalid integer.") + tail;
+    QTest::newRow("full stop kept")
+        << QStringLiteral("Already ended.") << QStringLiteral("Already ended.") + tail;
+    QTest::newRow("empty message") << QString() << tail;
+    QTest::newRow("umlaut") << QStringLiteral("\"ä\" is an invalid integer")
+                            << QStringLiteral("\"ä\" is an invalid integer.") + tail;
+}
+
+void TestErrorTrap::dialog()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, text);
+    const auto box = ErrorDialog::create(message);
+    QCOMPARE(box->windowTitle(), QStringLiteral("tst_errortrap"));
+    QCOMPARE(box->text(), text);
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QCOMPARE(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box->defaultButton(), box->button(QMessageBox::Ok));
+    QCOMPARE(box->escapeButton(), box->button(QMessageBox::Cancel));
+}
+
+void TestErrorTrap::okReturnsToWorkingWindow()
+{
+    QStringList shown;
+    ErrorDialog::setResponderForTesting([&](QMessageBox &box) {
+        shown << box.text();
+        return QMessageBox::Ok;
+    });
+    RaisingForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QTest::mouseClick(form.button, Qt::LeftButton);
+    QCOMPARE(shown, QStringList { QStringLiteral("\"abc\" is an invalid integer.") + tail });
+    QCOMPARE(form.lastSender, form.button);
+
+    // The window still takes input and dispatches the next click to its handler.
+    QTest::keyClicks(form.field, QStringLiteral("!"));
+    QCOMPARE(form.field->text(), QStringLiteral("unchanged!"));
+    form.message = "second.";
+    QTest::mouseClick(form.button, Qt::LeftButton);
+    QCOMPARE(form.clicks, 2);
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.last(), QStringLiteral("second.") + tail);
+}
+
+void TestErrorTrap::cancelEndsProcessWithStatusZero()
+{
+    QProcess helper;
+    helper.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/errortrap_helper"));
+    helper.start();
+    QVERIFY(helper.waitForFinished(20000));
+    const QString output = QString::fromUtf8(helper.readAllStandardOutput());
+    QCOMPARE(output, QStringLiteral("dialog: \"x\" is an invalid integer.\n"));
+    QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(helper.exitCode(), 0);
+}
+
+QTEST_MAIN(TestErrorTrap)
+#include "tst_errortrap.moc"

@@ -1,0 +1,214 @@
+#include "tfgenerator.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+// The built window against its design: every control's kind, place, caption, tab stop and font.
+class TestLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void window();
+    void controls_data();
+    void controls();
+    void labelFonts();
+    void focusStartsInCountAndTabFollowsDesign();
+    void closeButton();
+    void closeButtonAccelerator();
+    void resizingKeepsControlsInPlace();
+
+private:
+    std::unique_ptr<Tfgenerator> form;
+};
+
+void TestLayout::init()
+{
+    form = std::make_unique<Tfgenerator>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+}
+
+void TestLayout::cleanup()
+{
+    form.reset();
+}
+
+void TestLayout::window()
+{
+    QCOMPARE(form->windowTitle(), QStringLiteral("Trimbalo"));
+    QCOMPARE(form->pos(), QPoint(448, 228));
+    QCOMPARE(form->size(), QSize(729, 390));
+    QVERIFY(form->isWindow());
+    QCOMPARE(form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 17);
+}
+
+void TestLayout::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("takesFocus");
+
+    const auto row = [](const char *name, const char *kind, QRect geometry, const QString &text,
+                         bool takesFocus) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << geometry
+                            << text << takesFocus;
+    };
+    row("Label1", "QLabel", { 22, 12, 211, 22 }, QStringLiteral("Zufallszahlen generieren:"),
+        false);
+    row("Label2", "QLabel", { 21, 43, 396, 22 },
+        QStringLiteral("Wie viele Zufallszahlen wollen Sie generieren?:"), false);
+    row("e_anzahl", "QLineEdit", { 456, 42, 84, 23 }, QStringLiteral("0"), true);
+    row("b_von0bis10", "QPushButton", { 28, 105, 131, 32 }, QStringLiteral("0 bis 10"), true);
+    row("b_wuerfelzahlen", "QPushButton", { 165, 105, 131, 31 }, QStringLiteral("Würfelzahlen"),
+        true);
+    row("b_nurdreistellig", "QPushButton", { 300, 105, 130, 32 }, QStringLiteral("nur dreistellig"),
+        true);
+    row("b_vonabisb", "QPushButton", { 435, 105, 129, 31 }, QStringLiteral("a bis b"), true);
+    row("b_solangebis6", "QPushButton", { 568, 104, 134, 32 }, QStringLiteral("solange bis 6"),
+        true);
+    row("BitBtn1", "QPushButton", { 568, 54, 131, 30 }, QStringLiteral("&Close"), true);
+    row("b_loeschen", "QPushButton", { 568, 16, 131, 32 }, QStringLiteral("alle löschen"), true);
+    for (int k = 0; k < 5; ++k) {
+        const QByteArray name = "ListBox" + QByteArray::number(k + 1);
+        const int left = QList<int> { 28, 165, 300, 435, 570 }[k];
+        row(name.constData(), "NumberList", { left, 140, 130, 230 }, QString(), true);
+    }
+    row("e_a", "QLineEdit", { 456, 74, 40, 23 }, QStringLiteral("a"), true);
+    row("e_b", "QLineEdit", { 504, 74, 36, 23 }, QStringLiteral("b"), true);
+}
+
+void TestLayout::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(bool, takesFocus);
+
+    auto *control = form->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget(), form.get());
+    QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
+    if (kind == QLatin1String("QLabel")) {
+        // A label sizes itself to its caption: with a metric-compatible Arial the designed size,
+        // give or take the hinting of a few pixels.
+        QCOMPARE(control->pos(), geometry.topLeft());
+        QVERIFY(qAbs(control->width() - geometry.width()) <= 6);
+        QVERIFY(qAbs(control->height() - geometry.height()) <= 3);
+    } else {
+        QCOMPARE(control->geometry(), geometry);
+    }
+    QVERIFY(control->isVisible());
+    QCOMPARE(bool(control->focusPolicy() & Qt::TabFocus), takesFocus);
+
+    if (auto *label = qobject_cast<QLabel *>(control))
+        QCOMPARE(label->text(), text);
+    else if (auto *edit = qobject_cast<QLineEdit *>(control))
+        QCOMPARE(edit->text(), text);
+    else if (auto *button = qobject_cast<QPushButton *>(control))
+        QCOMPARE(button->text(), text);
+    else if (auto *list = qobject_cast<NumberList *>(control)) {
+        QCOMPARE(list->model()->rowCount(), 0);
+        QVERIFY(list->uniformItemSizes());
+    }
+
+    // Only the two labels have a font and colour of their own.
+    if (!kind.endsWith(QLatin1String("QLabel"))) {
+        QCOMPARE(control->font(), QApplication::font(control));
+        QCOMPARE(control->palette(), QApplication::palette(control));
+    }
+}
+
+void TestLayout::labelFonts()
+{
+    for (const char *name : { "Label1", "Label2" }) {
+        auto *label = form->findChild<QLabel *>(QLatin1String(name));
+        QVERIFY(label);
+        QCOMPARE(label->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(label->font().pixelSize(), 19);
+        // Sized to the caption, so nothing is cut off whatever the font's metrics.
+        QCOMPARE(label->size(), label->sizeHint());
+    }
+    const auto textColour = [&](const char *name) {
+        return form->findChild<QLabel *>(QLatin1String(name))
+            ->palette()
+            .color(QPalette::WindowText);
+    };
+    QCOMPARE(textColour("Label1"), QColor(Qt::blue));
+    QCOMPARE(textColour("Label2"), form->palette().color(QPalette::WindowText));
+}
+
+void TestLayout::focusStartsInCountAndTabFollowsDesign()
+{
+    const QStringList order = {
+        "e_anzahl",
+        "b_von0bis10",
+        "b_wuerfelzahlen",
+        "b_nurdreistellig",
+        "b_vonabisb",
+        "b_solangebis6",
+        "BitBtn1",
+        "b_loeschen",
+        "ListBox1",
+        "ListBox2",
+        "ListBox3",
+        "ListBox4",
+        "ListBox5",
+        "e_a",
+        "e_b",
+        "e_anzahl",
+    };
+    for (const QString &name : order) {
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+}
+
+void TestLayout::closeButton()
+{
+    auto *close = form->findChild<QPushButton *>(QStringLiteral("BitBtn1"));
+    QVERIFY(!close->icon().isNull());
+    QVERIFY(!close->isDefault());
+    QVERIFY(!close->autoDefault());
+
+    // Neither Enter nor Escape in a field presses it.
+    auto *count = form->findChild<QLineEdit *>(QStringLiteral("e_anzahl"));
+    QTest::keyClick(count, Qt::Key_Return);
+    QTest::keyClick(count, Qt::Key_Escape);
+    QVERIFY(form->isVisible());
+
+    QTest::mouseClick(close, Qt::LeftButton);
+    QVERIFY(!form->isVisible());
+}
+
+void TestLayout::closeButtonAccelerator()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    // A mnemonic presses the button visibly, so the click follows a moment later.
+    QTRY_VERIFY(!form->isVisible());
+}
+
+void TestLayout::resizingKeepsControlsInPlace()
+{
+    QHash<QWidget *, QRect> before;
+    for (auto *child : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        before.insert(child, child->geometry());
+    for (const QSize size : { QSize(1200, 800), QSize(300, 200) }) {
+        form->resize(size);
+        QCoreApplication::processEvents();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QCOMPARE(it.key()->geometry(), it.value());
+    }
+}
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"
