@@ -1,0 +1,336 @@
+#include "errordialog.h"
+#include "random.h"
+#include "tfgenerator.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <random>
+
+namespace {
+
+// The expected draws, from the standard library's MT19937 and the test's own arithmetic.
+class Oracle
+{
+public:
+    explicit Oracle(std::uint32_t seed)
+        : mt(seed)
+    {
+    }
+    int below(std::uint32_t n) { return int((std::uint64_t{mt()} * n) >> 32); }
+    int remainder(std::int64_t m)
+    {
+        const std::uint64_t lo = mt();
+        const std::uint64_t hi = mt();
+        const std::uint64_t x = (hi << 32 | lo) & ~(1ull << 63);
+        return int(x % std::uint64_t(m));
+    }
+
+private:
+    std::mt19937 mt;
+};
+
+using Draw = std::function<int(Oracle &)>;
+
+QStringList expectedRun(Oracle &oracle, int count, const Draw &draw)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("%1:  %2").arg(i).arg(draw(oracle));
+    return lines;
+}
+
+constexpr std::int32_t seed = 20261216;
+
+} // namespace
+
+class TestNumberLists : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void creationSeedsFromTickCount();
+    void countedGenerators_data();
+    void countedGenerators();
+    void countZeroAppendsNothing();
+    void clicksAccumulateAndRestartNumbering();
+    void clearingEmptiesAllListsAndNumberingRestarts();
+    void untilSixIgnoresCountAndEndsOnFirstSix();
+    void badTextIsReportedAndNothingAppended_data();
+    void badTextIsReportedAndNothingAppended();
+    void fullListRefusesClickAndNextClickWorks();
+
+private:
+    void setField(const char *name, const QString &text);
+    void click(const char *name);
+    QStringList lines(const char *list) const;
+    QStringList allLines() const;
+
+    std::unique_ptr<Tfgenerator> form;
+    QStringList errors;
+};
+
+void TestNumberLists::init()
+{
+    errors.clear();
+    ErrorDialog::setResponderForTesting([this](QMessageBox &box) {
+        errors << box.text().section(u'\r', 0, 0);
+        return QMessageBox::Ok;
+    });
+    form = std::make_unique<Tfgenerator>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    randseed = seed;
+}
+
+void TestNumberLists::cleanup()
+{
+    form.reset();
+    ErrorDialog::setResponderForTesting({});
+}
+
+void TestNumberLists::setField(const char *name, const QString &text)
+{
+    auto *field = form->findChild<QLineEdit *>(QLatin1String(name));
+    QVERIFY(field);
+    field->setText(text);
+}
+
+void TestNumberLists::click(const char *name)
+{
+    auto *button = form->findChild<QPushButton *>(QLatin1String(name));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QStringList TestNumberLists::lines(const char *list) const
+{
+    const auto *model = form->findChild<QListView *>(QLatin1String(list))->model();
+    QStringList result;
+    for (int row = 0; row < model->rowCount(); ++row)
+        result << model->index(row, 0).data().toString();
+    return result;
+}
+
+QStringList TestNumberLists::allLines() const
+{
+    QStringList result;
+    for (const char *list : {"ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5"})
+        result << QString::fromLatin1(list) << lines(list);
+    return result;
+}
+
+void TestNumberLists::creationSeedsFromTickCount()
+{
+    const std::uint32_t before = GetTickCount();
+    Tfgenerator another;
+    const std::uint32_t after = GetTickCount();
+    QVERIFY(static_cast<std::uint32_t>(randseed) - before <= after - before);
+}
+
+void TestNumberLists::countedGenerators_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<Draw>("draw");
+
+    const auto row = [](const char *name, const char *button, const char *list, const char *a,
+                        const char *b, const char *count, int lines, Draw draw) {
+        QTest::newRow(name) << QByteArray(button) << QByteArray(list) << QString::fromUtf8(a)
+                            << QString::fromUtf8(b) << QString::fromUtf8(count) << lines << draw;
+    };
+    const auto between = [](int lo, int hi) {
+        return Draw([=](Oracle &o) { return lo + o.remainder(hi - lo + 1); });
+    };
+    row("0 bis 10", "b_von0bis10", "ListBox1", "a", "b", "12", 12,
+        [](Oracle &o) { return o.below(11); });
+    row("Würfelzahlen", "b_wuerfelzahlen", "ListBox2", "a", "b", "3", 3,
+        [](Oracle &o) { return o.below(6) + 1; });
+    row("nur dreistellig", "b_nurdreistellig", "ListBox3", "a", "b", "$14", 20,
+        [](Oracle &o) { return o.below(900) + 100; });
+    row("a bis b", "b_vonabisb", "ListBox4", "5", "9", "8", 8, between(5, 9));
+    row("a bis b, equal bounds", "b_vonabisb", "ListBox4", "5", "5", "4", 4, between(5, 5));
+    row("a bis b, whole range", "b_vonabisb", "ListBox4", "0", "65535", "30", 30,
+        between(0, 65535));
+    row("a bis b, reversed", "b_vonabisb", "ListBox4", "10", "5", "30", 30, between(5, 10));
+    row("a bis b, reversed by one", "b_vonabisb", "ListBox4", "5", "4", "30", 30,
+        between(4, 5));
+    row("count with prefix and blanks", "b_wuerfelzahlen", "ListBox2", "a", "b", "  +%111", 7,
+        [](Oracle &o) { return o.below(6) + 1; });
+    row("largest count", "b_wuerfelzahlen", "ListBox2", "a", "b", "65535", 65535,
+        [](Oracle &o) { return o.below(6) + 1; });
+}
+
+void TestNumberLists::countedGenerators()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(QByteArray, list);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QString, count);
+    QFETCH(int, lines);
+    QFETCH(Draw, draw);
+
+    setField("e_a", a);
+    setField("e_b", b);
+    setField("e_anzahl", count);
+    click(button.constData());
+
+    Oracle oracle(seed);
+    QCOMPARE(this->lines(list.constData()), expectedRun(oracle, lines, draw));
+    QVERIFY(errors.isEmpty());
+    // The fields are read, never changed.
+    QCOMPARE(form->findChild<QLineEdit *>(QStringLiteral("e_anzahl"))->text(), count);
+    // Only the button's own list changed.
+    QCOMPARE(allLines().size(), 5 + lines);
+}
+
+void TestNumberLists::countZeroAppendsNothing()
+{
+    setField("e_a", QStringLiteral("1"));
+    setField("e_b", QStringLiteral("2"));
+    for (const char *button : {"b_von0bis10", "b_wuerfelzahlen", "b_nurdreistellig", "b_vonabisb"})
+        click(button);
+    QCOMPARE(allLines().size(), 5);
+    QVERIFY(errors.isEmpty());
+}
+
+void TestNumberLists::clicksAccumulateAndRestartNumbering()
+{
+    setField("e_anzahl", QStringLiteral("2"));
+    click("b_von0bis10");
+    click("b_von0bis10");
+    Oracle oracle(seed);
+    const auto draw = [](Oracle &o) { return o.below(11); };
+    const QStringList first = expectedRun(oracle, 2, draw);
+    QCOMPARE(lines("ListBox1"), first + expectedRun(oracle, 2, draw));
+}
+
+void TestNumberLists::clearingEmptiesAllListsAndNumberingRestarts()
+{
+    setField("e_anzahl", QStringLiteral("3"));
+    setField("e_a", QStringLiteral("1"));
+    setField("e_b", QStringLiteral("3"));
+    for (const char *button : {"b_von0bis10", "b_wuerfelzahlen", "b_nurdreistellig", "b_vonabisb",
+                               "b_solangebis6"})
+        click(button);
+    for (const char *list : {"ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5"})
+        QVERIFY(!lines(list).isEmpty());
+
+    click("b_loeschen");
+    QCOMPARE(allLines().size(), 5);
+
+    randseed = seed;
+    click("b_wuerfelzahlen");
+    Oracle oracle(seed);
+    QCOMPARE(lines("ListBox2"), expectedRun(oracle, 3, [](Oracle &o) { return o.below(6) + 1; }));
+}
+
+void TestNumberLists::untilSixIgnoresCountAndEndsOnFirstSix()
+{
+    setField("e_anzahl", QStringLiteral("kein Wert"));
+    Oracle oracle(seed);
+    QStringList expected;
+    for (int run = 0; run < 20; ++run) {
+        click("b_solangebis6");
+        int i = 0;
+        int zz = 0;
+        do {
+            zz = oracle.below(6) + 1;
+            expected << QStringLiteral("%1:  %2").arg(++i).arg(zz);
+        } while (zz != 6);
+    }
+    QCOMPARE(lines("ListBox5"), expected);
+    QVERIFY(errors.isEmpty());
+    QVERIFY(expected.last().endsWith(QLatin1String(":  6")));
+}
+
+void TestNumberLists::badTextIsReportedAndNothingAppended_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("message");
+
+    const auto row = [](const char *name, const char *button, const char *a, const char *b,
+                        const char *count, const char *message) {
+        QTest::newRow(name) << QByteArray(button) << QString::fromUtf8(a) << QString::fromUtf8(b)
+                            << QString::fromUtf8(count) << QString::fromUtf8(message);
+    };
+    row("trailing blank", "b_von0bis10", "1", "2", "7 ", "\"7 \" is an invalid integer.");
+    row("letter after digit", "b_wuerfelzahlen", "1", "2", "7a", "\"7a\" is an invalid integer.");
+    row("empty count", "b_nurdreistellig", "1", "2", "", "\"\" is an invalid integer.");
+    row("lone minus", "b_von0bis10", "1", "2", "-", "\"-\" is an invalid integer.");
+    row("lone dollar", "b_von0bis10", "1", "2", "$", "\"$\" is an invalid integer.");
+    row("minus one", "b_wuerfelzahlen", "1", "2", "-1", "\"-1\" is not between 0 and 65535.");
+    row("65536", "b_nurdreistellig", "1", "2", "65536", "\"65536\" is not between 0 and 65535.");
+    row("65537", "b_von0bis10", "1", "2", "65537", "\"65537\" is not between 0 and 65535.");
+    row("initial bounds", "b_vonabisb", "a", "b", "5", "\"a\" is an invalid integer.");
+    row("a named before b", "b_vonabisb", "x", "y", "z", "\"x\" is an invalid integer.");
+    row("a out of range first", "b_vonabisb", "-1", "y", "5", "\"-1\" is not between 0 and 65535.");
+    row("b after a", "b_vonabisb", "3", "b", "5", "\"b\" is an invalid integer.");
+    row("b out of range", "b_vonabisb", "3", "70000", "5", "\"70000\" is not between 0 and 65535.");
+    row("count after bounds", "b_vonabisb", "3", "4", "fünf", "\"fünf\" is an invalid integer.");
+}
+
+void TestNumberLists::badTextIsReportedAndNothingAppended()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QString, count);
+    QFETCH(QString, message);
+
+    // Some lines in every list beforehand, which must stay exactly as they are.
+    setField("e_anzahl", QStringLiteral("2"));
+    setField("e_a", QStringLiteral("1"));
+    setField("e_b", QStringLiteral("4"));
+    for (const char *generator : {"b_von0bis10", "b_wuerfelzahlen", "b_nurdreistellig",
+                                  "b_vonabisb", "b_solangebis6"})
+        click(generator);
+    const QStringList before = allLines();
+
+    setField("e_a", a);
+    setField("e_b", b);
+    setField("e_anzahl", count);
+    randseed = seed;
+    click(button.constData());
+
+    QCOMPARE(errors, QStringList{message});
+    QCOMPARE(allLines(), before);
+
+    // Nothing was drawn either: after OK the next click starts the seed's sequence.
+    setField("e_anzahl", QStringLiteral("4"));
+    click("b_von0bis10");
+    Oracle oracle(seed);
+    QCOMPARE(lines("ListBox1").mid(2), expectedRun(oracle, 4, [](Oracle &o) { return o.below(11); }));
+}
+
+void TestNumberLists::fullListRefusesClickAndNextClickWorks()
+{
+    auto *list = form->findChild<NumberList *>(QStringLiteral("ListBox3"));
+    list->lines()->setCapacityForTesting(10);
+    setField("e_anzahl", QStringLiteral("6"));
+    click("b_nurdreistellig");
+    click("b_nurdreistellig");
+    QCOMPARE(errors, QStringList{QStringLiteral(
+                         "The list cannot take 6 more lines: it holds 6 of at most 10.")});
+    QCOMPARE(lines("ListBox3").size(), 6);
+
+    setField("e_anzahl", QStringLiteral("4"));
+    click("b_nurdreistellig");
+    QCOMPARE(lines("ListBox3").size(), 10);
+    QCOMPARE(lines("ListBox3").last().section(u':', 0, 0), QStringLiteral("4"));
+}
+
+QTEST_MAIN(TestNumberLists)
+#include "tst_numberlists.moc"
