@@ -17,9 +17,8 @@ class Oracle
 public:
     explicit Oracle(std::uint32_t seed)
         : mt(seed)
-    {
-    }
-    int below(std::uint32_t n) { return int((std::uint64_t{mt()} * n) >> 32); }
+    { }
+    int below(std::uint32_t n) { return int((std::uint64_t { mt() } * n) >> 32); }
     int remainder(std::int64_t m)
     {
         const std::uint64_t lo = mt();
@@ -119,7 +118,7 @@ QStringList TestNumberLists::lines(const char *list) const
 QStringList TestNumberLists::allLines() const
 {
     QStringList result;
-    for (const char *list : {"ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5"})
+    for (const char *list : { "ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5" })
         result << QString::fromLatin1(list) << lines(list);
     return result;
 }
@@ -143,7 +142,7 @@ void TestNumberLists::countedGenerators_data()
     QTest::addColumn<Draw>("draw");
 
     const auto row = [](const char *name, const char *button, const char *list, const char *a,
-                        const char *b, const char *count, int lines, Draw draw) {
+                         const char *b, const char *count, int lines, Draw draw) {
         QTest::newRow(name) << QByteArray(button) << QByteArray(list) << QString::fromUtf8(a)
                             << QString::fromUtf8(b) << QString::fromUtf8(count) << lines << draw;
     };
@@ -161,8 +160,7 @@ void TestNumberLists::countedGenerators_data()
     row("a bis b, whole range", "b_vonabisb", "ListBox4", "0", "65535", "30", 30,
         between(0, 65535));
     row("a bis b, reversed", "b_vonabisb", "ListBox4", "10", "5", "30", 30, between(5, 10));
-    row("a bis b, reversed by one", "b_vonabisb", "ListBox4", "5", "4", "30", 30,
-        between(4, 5));
+    row("a bis b, reversed by one", "b_vonabisb", "ListBox4", "5", "4", "30", 30, between(4, 5));
     row("count with prefix and blanks", "b_wuerfelzahlen", "ListBox2", "a", "b", "  +%111", 7,
         [](Oracle &o) { return o.below(6) + 1; });
     row("largest count", "b_wuerfelzahlen", "ListBox2", "a", "b", "65535", 65535,
@@ -197,7 +195,8 @@ void TestNumberLists::countZeroAppendsNothing()
 {
     setField("e_a", QStringLiteral("1"));
     setField("e_b", QStringLiteral("2"));
-    for (const char *button : {"b_von0bis10", "b_wuerfelzahlen", "b_nurdreistellig", "b_vonabisb"})
+    for (const char *button :
+        { "b_von0bis10", "b_wuerfelzahlen", "b_nurdreistellig", "b_vonabisb" })
         click(button);
     QCOMPARE(allLines().size(), 5);
     QVERIFY(errors.isEmpty());
@@ -219,10 +218,10 @@ void TestNumberLists::clearingEmptiesAllListsAndNumberingRestarts()
     setField("e_anzahl", QStringLiteral("3"));
     setField("e_a", QStringLiteral("1"));
     setField("e_b", QStringLiteral("3"));
-    for (const char *button : {"b_von0bis10", "b_wuerfelzahlen", "b_nurdreistellig", "b_vonabisb",
-                               "b_solangebis6"})
+    for (const char *button :
+        { "b_von0bis10", "b_wuerfelzahlen", "b_nurdreistellig", "b_vonabisb", "b_solangebis6" })
         click(button);
-    for (const char *list : {"ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5"})
+    for (const char *list : { "ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5" })
         QVERIFY(!lines(list).isEmpty());
 
     click("b_loeschen");
@@ -262,7 +261,7 @@ void TestNumberLists::badTextIsReportedAndNothingAppended_data()
     QTest::addColumn<QString>("message");
 
     const auto row = [](const char *name, const char *button, const char *a, const char *b,
-                        const char *count, const char *message) {
+                         const char *count, const char *message) {
         QTest::newRow(name) << QByteArray(button) << QString::fromUtf8(a) << QString::fromUtf8(b)
                             << QString::fromUtf8(count) << QString::fromUtf8(message);
     };
@@ -294,8 +293,8 @@ void TestNumberLists::badTextIsReportedAndNothingAppended()
     setField("e_anzahl", QStringLiteral("2"));
     setField("e_a", QStringLiteral("1"));
     setField("e_b", QStringLiteral("4"));
-    for (const char *generator : {"b_von0bis10", "b_wuerfelzahlen", "b_nurdreistellig",
-                                  "b_vonabisb", "b_solangebis6"})
+    for (const char *generator :
+        { "b_von0bis10", "b_wuerfelzahlen", "b_nurdreistellig", "b_vonabisb", "b_solangebis6" })
         click(generator);
     const QStringList before = allLines();
 
@@ -305,14 +304,15 @@ void TestNumberLists::badTextIsReportedAndNothingAppended()
     randseed = seed;
     click(button.constData());
 
-    QCOMPARE(errors, QStringList{message});
+    QCOMPARE(errors, QStringList { message });
     QCOMPARE(allLines(), before);
 
     // Nothing was drawn either: after OK the next click starts the seed's sequence.
     setField("e_anzahl", QStringLiteral("4"));
     click("b_von0bis10");
     Oracle oracle(seed);
-    QCOMPARE(lines("ListBox1").mid(2), expectedRun(oracle, 4, [](Oracle &o) { return o.below(11); }));
+    QCOMPARE(
+        lines("ListBox1").mid(2), expectedRun(oracle, 4, [](Oracle &o) { return o.below(11); }));
 }
 
 void TestNumberLists::fullListRefusesClickAndNextClickWorks()
@@ -322,8 +322,9 @@ void TestNumberLists::fullListRefusesClickAndNextClickWorks()
     setField("e_anzahl", QStringLiteral("6"));
     click("b_nurdreistellig");
     click("b_nurdreistellig");
-    QCOMPARE(errors, QStringList{QStringLiteral(
-                         "The list cannot take 6 more lines: it holds 6 of at most 10.")});
+    QCOMPARE(errors,
+        QStringList {
+            QStringLiteral("The list cannot take 6 more lines: it holds 6 of at most 10.") });
     QCOMPARE(lines("ListBox3").size(), 6);
 
     setField("e_anzahl", QStringLiteral("4"));

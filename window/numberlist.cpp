@@ -1,6 +1,12 @@
 #include "numberlist.h"
 
+#include <QAccessible>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace {
@@ -76,5 +82,294 @@ NumberList::NumberList(QWidget *parent)
     , lineModel(new NumberListModel(this))
 {
     setUniformItemSizes(true);
+    setVerticalScrollMode(ScrollPerItem);
+    setHorizontalScrollMode(ScrollPerPixel);
     setModel(lineModel);
+}
+
+int NumberList::rowHeight() const
+{
+    if (cachedRowHeight == 0) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.text = QStringLiteral("65535:  65535");
+        // Every line has the font's one line of text, so a sample line gives the height of all.
+        cachedRowHeight = std::max(1, itemDelegate()->sizeHint(option, QModelIndex()).height());
+        cachedContentWidth = itemDelegate()->sizeHint(option, QModelIndex()).width();
+    }
+    return cachedRowHeight;
+}
+
+int NumberList::contentWidth() const
+{
+    rowHeight();
+    return cachedContentWidth;
+}
+
+int NumberList::topRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+int NumberList::visibleRows() const
+{
+    return std::max(1, viewport()->height() / rowHeight());
+}
+
+int NumberList::rowAt(int y) const
+{
+    const qint64 row = topRow() + qint64(std::floor(double(y) / rowHeight()));
+    return int(std::clamp<qint64>(row, -1, lineModel->lineCount()));
+}
+
+QRect NumberList::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != lineModel)
+        return {};
+    // Far-away lines are kept at a distance that no coordinate arithmetic can overflow.
+    const qint64 y = qint64(index.row() - topRow()) * rowHeight();
+    const int top = int(std::clamp<qint64>(y, -(1 << 28), 1 << 28));
+    return { -horizontalOffset(), top, std::max(contentWidth(), viewport()->width()), rowHeight() };
+}
+
+void NumberList::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!index.isValid())
+        return;
+    const int row = index.row();
+    const int visible = visibleRows();
+    int top = topRow();
+    switch (hint) {
+    case EnsureVisible:
+        if (row < top)
+            top = row;
+        else if (row >= top + visible)
+            top = row - visible + 1;
+        break;
+    case PositionAtTop:
+        top = row;
+        break;
+    case PositionAtBottom:
+        top = row - visible + 1;
+        break;
+    case PositionAtCenter:
+        top = row - visible / 2;
+        break;
+    }
+    verticalScrollBar()->setValue(top);
+}
+
+QModelIndex NumberList::indexAt(const QPoint &point) const
+{
+    const int row = rowAt(point.y());
+    if (row < 0 || row >= lineModel->lineCount() || point.x() < 0)
+        return {};
+    return lineModel->index(row);
+}
+
+void NumberList::keyboardSearch(const QString &)
+{
+    // Every line starts with its counter, so jumping to a typed prefix would find nothing useful,
+    // and a search without a hit would read through millions of lines.
+}
+
+void NumberList::doItemsLayout()
+{
+    // The layout is arithmetic: nothing to lay out but the scroll bars.
+    QAbstractItemView::doItemsLayout();
+}
+
+void NumberList::reset()
+{
+    QListView::reset();
+    updateGeometries();
+}
+
+QModelIndex NumberList::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
+{
+    const int count = lineModel->lineCount();
+    if (count == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return lineModel->index(0);
+    qint64 row = current.row();
+    switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious:
+        --row;
+        break;
+    case MoveDown:
+    case MoveNext:
+        ++row;
+        break;
+    case MovePageUp:
+        row -= visibleRows();
+        break;
+    case MovePageDown:
+        row += visibleRows();
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = count - 1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        break;
+    }
+    return lineModel->index(int(std::clamp<qint64>(row, 0, count - 1)));
+}
+
+int NumberList::horizontalOffset() const
+{
+    return horizontalScrollBar()->value();
+}
+
+int NumberList::verticalOffset() const
+{
+    return int(std::min<qint64>(qint64(topRow()) * rowHeight(), std::numeric_limits<int>::max()));
+}
+
+bool NumberList::isIndexHidden(const QModelIndex &) const
+{
+    return false;
+}
+
+void NumberList::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    const int last = lineModel->lineCount() - 1;
+    const QRect r = rect.normalized();
+    const int first = std::max(0, rowAt(r.top()));
+    const int end = std::min(last, rowAt(r.bottom()));
+    QItemSelection selection;
+    if (first <= end)
+        selection.select(lineModel->index(first), lineModel->index(end));
+    selectionModel()->select(selection, command);
+}
+
+QRegion NumberList::visualRegionForSelection(const QItemSelection &selection) const
+{
+    const int top = topRow();
+    const int bottom = top + visibleRows();
+    QRegion region;
+    for (const QItemSelectionRange &range : selection) {
+        const int first = std::max(range.top(), top);
+        const int last = std::min(range.bottom(), bottom);
+        if (first <= last)
+            region
+                += visualRect(lineModel->index(first)).united(visualRect(lineModel->index(last)));
+    }
+    return region;
+}
+
+void NumberList::updateGeometries()
+{
+    const int visible = visibleRows();
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setPageStep(visible);
+    verticalScrollBar()->setRange(0, std::max(0, lineModel->lineCount() - visible));
+    horizontalScrollBar()->setSingleStep(std::max(1, rowHeight() / 2));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setRange(0, std::max(0, contentWidth() - viewport()->width()));
+    QAbstractItemView::updateGeometries();
+}
+
+QSize NumberList::viewportSizeHint() const
+{
+    const qint64 height = qint64(lineModel->lineCount()) * rowHeight();
+    return { contentWidth(), int(std::min<qint64>(height, std::numeric_limits<int>::max())) };
+}
+
+void NumberList::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const bool focus = hasFocus() && currentIndex().isValid();
+    const QStyle::State baseState
+        = option.state & ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+
+    const QRect area = event->rect();
+    const int first = std::max(0, rowAt(area.top()));
+    const int last = std::min(lineModel->lineCount() - 1, rowAt(area.bottom()));
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = lineModel->index(row);
+        option.rect = visualRect(index);
+        option.state = baseState;
+        if (selectionModel()->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (focus && index == currentIndex())
+            option.state |= QStyle::State_HasFocus;
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+}
+
+void NumberList::resizeEvent(QResizeEvent *event)
+{
+    QAbstractItemView::resizeEvent(event);
+}
+
+void NumberList::scrollContentsBy(int dx, int dy)
+{
+    // dy counts lines, dx pixels.
+    viewport()->scroll(dx, dy * rowHeight());
+}
+
+void NumberList::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        cachedRowHeight = 0;
+    QListView::changeEvent(event);
+}
+
+void NumberList::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    QAbstractItemView::rowsInserted(parent, start, end);
+    updateGeometries();
+    viewport()->update();
+}
+
+void NumberList::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void NumberList::dataChanged(
+    const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
+void NumberList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+#if QT_CONFIG(accessibility)
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent focusEvent(this, QAccessible::Focus);
+        focusEvent.setChild(current.row());
+        QAccessible::updateAccessibility(&focusEvent);
+    }
+#endif
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void NumberList::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+#if QT_CONFIG(accessibility)
+    // Ranges, not their indexes: selecting all of a huge list must not list every line.
+    if (QAccessible::isActive()) {
+        if (!selected.isEmpty()) {
+            QAccessibleEvent addEvent(this, QAccessible::SelectionAdd);
+            addEvent.setChild(selected.first().top());
+            QAccessible::updateAccessibility(&addEvent);
+        }
+        if (!deselected.isEmpty()) {
+            QAccessibleEvent removeEvent(this, QAccessible::SelectionRemove);
+            removeEvent.setChild(deselected.first().top());
+            QAccessible::updateAccessibility(&removeEvent);
+        }
+    }
+#endif
+    QAbstractItemView::selectionChanged(selected, deselected);
 }

@@ -49,6 +49,12 @@ private:
 };
 
 // A list box of the window: a list view over its own NumberListModel.
+//
+// Every line has the same height, so the view places lines by arithmetic: it keeps no per-line
+// layout (QListView's own costs four bytes and a pass over all lines after every insertion) and
+// paints only the lines in sight. Scrolling goes line by line; the scroll bar's value is the top
+// line. Every virtual of QListView that touches its own layout is replaced here; those that only
+// call QAbstractItemView skip that layout's bookkeeping.
 class NumberList : public QListView
 {
     Q_OBJECT
@@ -58,6 +64,42 @@ public:
 
     NumberListModel *lines() const { return lineModel; }
 
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    void keyboardSearch(const QString &search) override;
+    void doItemsLayout() override;
+    void reset() override;
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex &index) const override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    void updateGeometries() override;
+    QSize viewportSizeHint() const override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent *event) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+        const QList<int> &roles = QList<int>()) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(
+        const QItemSelection &selected, const QItemSelection &deselected) override;
+
 private:
+    int rowHeight() const;
+    int contentWidth() const;
+    int topRow() const;
+    int visibleRows() const;
+    int rowAt(int y) const;
+
     NumberListModel *lineModel;
+    mutable int cachedRowHeight = 0;
+    mutable int cachedContentWidth = 0;
 };

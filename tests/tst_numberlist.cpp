@@ -1,0 +1,201 @@
+#include "numberlist.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <numeric>
+
+namespace {
+
+std::vector<std::uint16_t> sequence(int count, std::uint16_t from = 0)
+{
+    std::vector<std::uint16_t> numbers(static_cast<std::size_t>(count));
+    std::iota(numbers.begin(), numbers.end(), from);
+    return numbers;
+}
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+// The list's model and its view with arithmetic layout, on lists far larger than the screen.
+class TestNumberList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void linesAreNumberedPerRun();
+    void counterWrapsAfter65535Lines();
+    void refusedRunAppendsNothing();
+    void clearEmptiesList();
+    void appendRepaints();
+    void rowsAndPixelsAgree();
+    void scrollToEndShowsLastLine();
+    void keyboardMovesCurrentLine_data();
+    void keyboardMovesCurrentLine();
+    void clickSelectsLineUnderMouse();
+    void wheelScrollsLines();
+
+private:
+    std::unique_ptr<NumberList> list;
+};
+
+void TestNumberList::init()
+{
+    list = std::make_unique<NumberList>();
+    list->resize(130, 230);
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+}
+
+void TestNumberList::cleanup()
+{
+    list.reset();
+}
+
+void TestNumberList::linesAreNumberedPerRun()
+{
+    auto *model = list->lines();
+    model->appendRun(std::vector<std::uint16_t> { 7, 65535, 0 });
+    model->appendRun(std::vector<std::uint16_t> { 100 });
+    model->appendRun(std::vector<std::uint16_t> { 6, 6 });
+    QStringList shown;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        shown << list->model()->index(row, 0).data().toString();
+    QCOMPARE(shown, (QStringList { "1:  7", "2:  65535", "3:  0", "1:  100", "1:  6", "2:  6" }));
+}
+
+void TestNumberList::counterWrapsAfter65535Lines()
+{
+    // Only a run of rolls until a six could be this long; its counter is a 16-bit number.
+    list->lines()->appendRun(sequence(70000));
+    QCOMPARE(list->lines()->lineAt(65534), QStringLiteral("65535:  65534"));
+    QCOMPARE(list->lines()->lineAt(65535), QStringLiteral("0:  65535"));
+    QCOMPARE(list->lines()->lineAt(65536), QStringLiteral("1:  0"));
+}
+
+void TestNumberList::refusedRunAppendsNothing()
+{
+    auto *model = list->lines();
+    model->setCapacityForTesting(5);
+    model->appendRun(sequence(3));
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QVERIFY_THROWS_EXCEPTION(EListFullError, model->appendRun(sequence(3)));
+    QCOMPARE(model->lineCount(), 3);
+    QCOMPARE(inserted.size(), 0);
+    model->appendRun(sequence(2, 9));
+    QCOMPARE(model->lineAt(4), QStringLiteral("2:  10"));
+}
+
+void TestNumberList::clearEmptiesList()
+{
+    list->lines()->appendRun(sequence(1000));
+    list->scrollToBottom();
+    list->lines()->clear();
+    QCOMPARE(list->model()->rowCount(), 0);
+    QCOMPARE(list->verticalScrollBar()->maximum(), 0);
+    list->lines()->appendRun(sequence(2, 5));
+    QCOMPARE(list->lines()->lineAt(0), QStringLiteral("1:  5"));
+}
+
+void TestNumberList::appendRepaints()
+{
+    PaintCounter counter;
+    list->viewport()->installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+    list->lines()->appendRun(sequence(5));
+    QTRY_VERIFY(counter.paints > 0);
+}
+
+void TestNumberList::rowsAndPixelsAgree()
+{
+    list->lines()->appendRun(sequence(50000));
+    const int middle = 25000;
+    list->scrollTo(list->model()->index(middle, 0), QAbstractItemView::PositionAtTop);
+    const QRect rect = list->visualRect(list->model()->index(middle, 0));
+    QCOMPARE(rect.top(), 0);
+    QVERIFY(rect.height() > 0);
+    for (int row = middle; row < middle + 5; ++row) {
+        const QRect r = list->visualRect(list->model()->index(row, 0));
+        QCOMPARE(list->indexAt(r.center()).row(), row);
+        QCOMPARE(r.top(), rect.top() + (row - middle) * rect.height());
+    }
+}
+
+void TestNumberList::scrollToEndShowsLastLine()
+{
+    for (int k = 0; k < 16; ++k)
+        list->lines()->appendRun(sequence(65535));
+    list->scrollToBottom();
+    const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+    QVERIFY(list->viewport()->rect().contains(list->visualRect(last)));
+    QCOMPARE(list->indexAt(list->visualRect(last).center()), last);
+    // The line below the last is empty space, not a line.
+    QVERIFY(
+        !list->indexAt(list->visualRect(last).center() + QPoint(0, list->visualRect(last).height()))
+             .isValid());
+}
+
+void TestNumberList::keyboardMovesCurrentLine_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("row");
+    QTest::newRow("down twice") << QList<int> { Qt::Key_Down, Qt::Key_Down } << 2;
+    QTest::newRow("up at top") << QList<int> { Qt::Key_Up } << 0;
+    QTest::newRow("end") << QList<int> { Qt::Key_End } << 999;
+    QTest::newRow("end then down") << QList<int> { Qt::Key_End, Qt::Key_Down } << 999;
+    QTest::newRow("end then home") << QList<int> { Qt::Key_End, Qt::Key_Home } << 0;
+    QTest::newRow("page down") << QList<int> { Qt::Key_PageDown } << -1;
+}
+
+void TestNumberList::keyboardMovesCurrentLine()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, row);
+    list->lines()->appendRun(sequence(1000));
+    list->setCurrentIndex(list->model()->index(0, 0));
+    for (const int key : keys)
+        QTest::keyClick(list.get(), Qt::Key(key));
+    if (row < 0)
+        row = list->verticalScrollBar()->pageStep();
+    QCOMPARE(list->currentIndex().row(), row);
+    QVERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+    QVERIFY(list->selectionModel()->isSelected(list->currentIndex()));
+}
+
+void TestNumberList::clickSelectsLineUnderMouse()
+{
+    list->lines()->appendRun(sequence(100));
+    list->scrollTo(list->model()->index(40, 0), QAbstractItemView::PositionAtTop);
+    const QRect third = list->visualRect(list->model()->index(42, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
+    QCOMPARE(list->currentIndex().row(), 42);
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(list->selectionModel()->selectedRows().first().row(), 42);
+}
+
+void TestNumberList::wheelScrollsLines()
+{
+    list->lines()->appendRun(sequence(1000));
+    QWheelEvent wheel(QPointF(20, 20), list->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+        QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(list->viewport(), &wheel);
+    QCOMPARE(list->verticalScrollBar()->value(), QApplication::wheelScrollLines());
+}
+
+QTEST_MAIN(TestNumberList)
+#include "tst_numberlist.moc"
