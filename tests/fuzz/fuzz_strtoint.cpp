@@ -1,0 +1,83 @@
+// Fuzz target for the integer text conversion and the 0..65535 rule. For every input either the
+// conversion yields a value that survives formatting and converting back (and, for a plain
+// decimal text, equals what std::from_chars reads), or it raises EConvertError with exactly the
+// message for that text. Anything else aborts.
+#include "strtoint.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// An error's message is a C string, so a text with a NUL byte (which no one can type into a
+// field) is compared up to that byte.
+bool hasMessage(const EConvertError &error, std::string_view text, std::string_view tail)
+{
+    const std::string message = '"' + std::string(text) + '"' + std::string(tail);
+    return std::string_view(error.what()) == message.substr(0, message.find('\0'));
+}
+
+// The value of a text that is blanks, an optional sign and decimal digits, read independently;
+// false where from_chars finds no 64-bit value.
+bool plainDecimal(std::string_view text, bool &isPlain, std::int64_t &value)
+{
+    std::string_view rest = text;
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
+        rest.remove_prefix(1);
+    const bool negative = !rest.empty() && rest.front() == '-';
+    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-'))
+        rest.remove_prefix(1);
+    isPlain = !rest.empty() && rest.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!isPlain)
+        return false;
+    const std::string number = (negative ? "-" : "") + std::string(rest);
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    return error == std::errc() && end == number.data() + number.size();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char *>(data), size);
+    bool isPlain = false;
+    std::int64_t decimal = 0;
+    const bool decimalFits = plainDecimal(text, isPlain, decimal);
+
+    std::int64_t value = 0;
+    try {
+        value = StrToInt(text);
+    } catch (const EConvertError &error) {
+        require(hasMessage(error, text, " is an invalid integer"));
+        require(!(isPlain && decimalFits && text.size() <= 255));
+        try {
+            StrToWord(text);
+            require(false);
+        } catch (const EConvertError &wordError) {
+            require(std::string_view(wordError.what()) == error.what());
+        }
+        return 0;
+    }
+
+    require(text.size() <= 255);
+    require(!isPlain || (decimalFits && value == decimal));
+    require(StrToInt(std::to_string(value)) == value);
+    try {
+        const std::uint16_t word = StrToWord(text);
+        require(value >= 0 && value <= 65535 && word == value);
+        require(StrToWord(std::to_string(word)) == word);
+    } catch (const EConvertError &error) {
+        require(value < 0 || value > 65535);
+        require(hasMessage(error, text, " is not between 0 and 65535"));
+    }
+    return 0;
+}
