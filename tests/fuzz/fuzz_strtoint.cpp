@@ -22,7 +22,8 @@ void require(bool condition)
 // field) is compared up to that byte.
 bool hasMessage(const EConvertError &error, std::string_view text, std::string_view tail)
 {
-    const std::string message = '"' + std::string(text) + '"' + std::string(tail);
+    std::string message = "\"";
+    message.append(text).append("\"").append(tail);
     return std::string_view(error.what()) == message.substr(0, message.find('\0'));
 }
 
@@ -39,7 +40,8 @@ bool plainDecimal(std::string_view text, bool &isPlain, std::int64_t &value)
     isPlain = !rest.empty() && rest.find_first_not_of("0123456789") == std::string_view::npos;
     if (!isPlain)
         return false;
-    const std::string number = (negative ? "-" : "") + std::string(rest);
+    std::string number(negative ? "-" : "");
+    number.append(rest);
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     return error == std::errc() && end == number.data() + number.size();
 }
