@@ -1,0 +1,217 @@
+// Benchmarks of the window's work: a click of each generator with the largest count, on an empty
+// list and on one of 5 million lines, against the least any implementation must spend (the draws
+// and the formatting alone) and against the obvious QListWidget implementation; and the lists at
+// 10 million lines: memory per line and scrolling to the end.
+#include "numberlist.h"
+#include "random.h"
+#include "tfgenerator.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <charconv>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr int clickCount = 65535;
+
+struct Generator
+{
+    const char *button;
+    const char *list;
+};
+
+constexpr std::array<Generator, 5> generators = { {
+    { "b_von0bis10", "ListBox1" },
+    { "b_wuerfelzahlen", "ListBox2" },
+    { "b_nurdreistellig", "ListBox3" },
+    { "b_vonabisb", "ListBox4" },
+    { "b_solangebis6", "ListBox5" },
+} };
+
+Tfgenerator &window()
+{
+    static Tfgenerator *form = [] {
+        auto *created = new Tfgenerator;
+        created->findChild<QLineEdit *>(QStringLiteral("e_anzahl"))
+            ->setText(QStringLiteral("65535"));
+        created->findChild<QLineEdit *>(QStringLiteral("e_a"))->setText(QStringLiteral("0"));
+        created->findChild<QLineEdit *>(QStringLiteral("e_b"))->setText(QStringLiteral("65535"));
+        created->show();
+        QCoreApplication::processEvents();
+        return created;
+    }();
+    return *form;
+}
+
+// Brings the list to the given number of lines, counting neither the work nor its memory.
+void fill(NumberListModel &model, int lines)
+{
+    model.clear();
+    const std::vector<std::uint16_t> chunk(clickCount, 7);
+    while (model.lineCount() + clickCount <= lines)
+        model.appendRun(chunk);
+    model.appendRun(std::vector<std::uint16_t>(std::size_t(lines - model.lineCount()), 7));
+}
+
+long residentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+void paint(QWidget *widget)
+{
+    // Runs the view's posted layout, then paints the whole list into the window's backing store,
+    // as the screen would get it.
+    QCoreApplication::processEvents();
+    widget->repaint();
+}
+
+void BM_Click(benchmark::State &state)
+{
+    const Generator &generator = generators[std::size_t(state.range(0))];
+    const int prefill = int(state.range(1));
+    const bool painted = state.range(2) != 0;
+    auto *button = window().findChild<QPushButton *>(QLatin1String(generator.button));
+    auto *list = window().findChild<NumberList *>(QLatin1String(generator.list));
+    // An empty list is emptied after every click; a full one is brought back to its size
+    // after it has grown by a fifth.
+    const int refillAbove = prefill == 0 ? 0 : prefill + prefill / 5;
+    fill(*list->lines(), prefill);
+    paint(list);
+    randseed = 12345;
+    for (auto _ : state) {
+        button->click();
+        if (painted)
+            paint(list);
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        if (list->lines()->lineCount() > refillAbove) {
+            fill(*list->lines(), prefill);
+            paint(list);
+        }
+        state.ResumeTiming();
+    }
+    list->lines()->clear();
+    state.SetLabel(std::string(generator.button) + (painted ? " to painted" : " handler"));
+}
+
+void clickArguments(benchmark::internal::Benchmark *b)
+{
+    for (int generator = 0; generator < 5; ++generator)
+        for (const int prefill : { 0, 5'000'000 })
+            for (const int painted : { 0, 1 })
+                b->Args({ generator, prefill, painted });
+}
+BENCHMARK(BM_Click)->Apply(clickArguments)->Unit(benchmark::kMicrosecond);
+
+void BM_Floor(benchmark::State &state)
+{
+    std::vector<char> buffer(std::size_t(clickCount) * 16);
+    randseed = 12345;
+    for (auto _ : state) {
+        char *out = buffer.data();
+        for (int i = 1; i <= clickCount; ++i) {
+            const int zz = Random(6) + 1;
+            out = std::to_chars(out, out + 8, i).ptr;
+            *out++ = ':';
+            *out++ = ' ';
+            *out++ = ' ';
+            out = std::to_chars(out, out + 8, zz).ptr;
+            *out++ = '\n';
+        }
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("65535 draws and lines, no widget");
+}
+BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond);
+
+void BM_QListWidgetReference(benchmark::State &state)
+{
+    QListWidget list;
+    list.resize(130, 230);
+    list.show();
+    QCoreApplication::processEvents();
+    randseed = 12345;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.clear();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        for (int i = 1; i <= clickCount; ++i)
+            list.addItem(
+                QString::number(i) + QStringLiteral(":  ") + QString::number(Random(6) + 1));
+        paint(&list);
+    }
+    state.SetLabel("addItem per line, to painted");
+}
+BENCHMARK(BM_QListWidgetReference)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_MemoryPerLine(benchmark::State &state)
+{
+    const int lines = int(state.range(0));
+    double perLine = 0;
+    for (auto _ : state) {
+        NumberList list;
+        list.resize(130, 230);
+        list.show();
+        QCoreApplication::processEvents();
+        const long before = residentKiB();
+        std::vector<std::uint16_t> run(clickCount);
+        for (int appended = 0; appended < lines; appended += clickCount) {
+            for (auto &zz : run)
+                zz = std::uint16_t(Random(6) + 1);
+            list.lines()->appendRun(
+                std::span(run).first(std::size_t(std::min(clickCount, lines - appended))));
+        }
+        paint(&list);
+        perLine = double(residentKiB() - before) * 1024.0 / lines;
+    }
+    state.counters["bytes_per_line"] = perLine;
+    state.SetLabel("resident memory per stored line");
+}
+BENCHMARK(BM_MemoryPerLine)->Arg(10'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollToEnd(benchmark::State &state)
+{
+    NumberList list;
+    list.resize(130, 230);
+    list.show();
+    fill(*list.lines(), int(state.range(0)));
+    paint(&list);
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.scrollToTop();
+        paint(&list);
+        state.ResumeTiming();
+        list.scrollToBottom();
+        paint(&list);
+    }
+    state.SetLabel("scroll to the end and paint");
+}
+BENCHMARK(BM_ScrollToEnd)->Arg(65535)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,15 @@
+// The least a Qt Widgets program does to show a window: the floor for the program's start-up.
+#include <QApplication>
+#include <QLabel>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Hallo"));
+    window.move(448, 228);
+    window.resize(729, 390);
+    QLabel label(QStringLiteral("Hallo"), &window);
+    window.show();
+    return QApplication::exec();
+}

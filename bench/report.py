@@ -1,0 +1,65 @@
+#!/usr/bin/python3
+"""Prints the benchmark results as a Markdown table, with the ratios against their targets.
+
+Usage: report.py RESULTS.json STARTUP.json
+"""
+
+import json
+import statistics
+import sys
+
+UNIT = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+
+def milliseconds(run):
+    return run["real_time"] * UNIT[run["time_unit"]]
+
+
+def main():
+    results = json.load(open(sys.argv[1]))
+    startup = json.load(open(sys.argv[2]))
+    runs = {r["name"]: r for r in results["benchmarks"] if r.get("run_type") == "iteration"}
+    context = results["context"]
+
+    print(f"Machine: {context['num_cpus']} cores at {context['mhz_per_cpu']} MHz "
+          f"({context.get('host_name', '')}); times are wall-clock medians of many iterations.\n")
+    print("| Benchmark | What | Time (ms) |")
+    print("|---|---|---:|")
+    for name, run in runs.items():
+        extra = ""
+        if "bytes_per_line" in run:
+            extra = f" ({run['bytes_per_line']:.2f} bytes per line)"
+        print(f"| `{name}` | {run.get('label', '')}{extra} | {milliseconds(run):.3f} |")
+    for label, times in startup.items():
+        print(f"| start-up `{label}` | exec to first paint, median of {len(times)} "
+              f"(min {min(times) * 1e3:.1f}, max {max(times) * 1e3:.1f}) | "
+              f"{statistics.median(times) * 1e3:.1f} |")
+
+    floor = milliseconds(runs["BM_Floor"])
+    clicks = [r for n, r in runs.items() if n.startswith("BM_Click/")]
+    counted = [r for r in clicks if not r["name"].startswith("BM_Click/4/")]
+    handler = max(milliseconds(r) for r in counted if r["name"].endswith("/0"))
+    painted = max(milliseconds(r) for r in counted if r["name"].endswith("/1"))
+    dice_painted = milliseconds(runs["BM_Click/1/0/1"])
+    reference = milliseconds(runs["BM_QListWidgetReference/iterations:5"])
+    memory = runs["BM_MemoryPerLine/10000000/iterations:1"]["bytes_per_line"]
+    scroll = milliseconds(runs["BM_ScrollToEnd/10000000"]) / milliseconds(runs["BM_ScrollToEnd/65535"])
+    start = statistics.median(startup["trimbalo"]) / statistics.median(startup["hello"])
+
+    print("\n| Target | Measured | Goal | Met |")
+    print("|---|---:|---:|:---:|")
+    rows = [
+        ("slowest counted click handler / floor", handler / floor, "<= 3", handler / floor <= 3),
+        ("slowest counted click to painted / floor", painted / floor, "<= 5", painted / floor <= 5),
+        ("QListWidget reference / dice click to painted", reference / dice_painted, ">= 20",
+         reference / dice_painted >= 20),
+        ("resident bytes per line at 10 million lines", memory, "<= 8", memory <= 8),
+        ("scroll to end: 10 million / 65,535 lines", scroll, "<= 2", scroll <= 2),
+        ("start-up: trimbalo / bare Qt window", start, "<= 1.3", start <= 1.3),
+    ]
+    for what, value, goal, met in rows:
+        print(f"| {what} | {value:.2f} | {goal} | {'yes' if met else 'no'} |")
+
+
+if __name__ == "__main__":
+    main()
