@@ -1,5 +1,6 @@
 #include "tfgenerator.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,8 @@ private slots:
     void closeButton();
     void closeButtonAccelerator();
     void resizingKeepsControlsInPlace();
+    void accessibleNames_data();
+    void accessibleNames();
 
 private:
     std::unique_ptr<Tfgenerator> form;
@@ -208,6 +211,45 @@ void TestLayout::resizingKeepsControlsInPlace()
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             QCOMPARE(it.key()->geometry(), it.value());
     }
+}
+
+void TestLayout::accessibleNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("accessibleName");
+    const QList<std::pair<const char *, const char *>> names = {
+        { "Label1", "Zufallszahlen generieren:" },
+        { "Label2", "Wie viele Zufallszahlen wollen Sie generieren?:" },
+        { "e_anzahl", "Anzahl" },
+        { "b_von0bis10", "0 bis 10" },
+        { "b_wuerfelzahlen", "Würfelzahlen" },
+        { "b_nurdreistellig", "nur dreistellig" },
+        { "b_vonabisb", "a bis b" },
+        { "b_solangebis6", "solange bis 6" },
+        { "BitBtn1", "Close" },
+        { "b_loeschen", "alle löschen" },
+        { "ListBox1", "Liste 0 bis 10" },
+        { "ListBox2", "Liste Würfelzahlen" },
+        { "ListBox3", "Liste nur dreistellig" },
+        { "ListBox4", "Liste a bis b" },
+        { "ListBox5", "Liste solange bis 6" },
+        { "e_a", "a" },
+        { "e_b", "b" },
+    };
+    for (const auto &[name, accessibleName] : names)
+        QTest::newRow(name) << QString::fromUtf8(name) << QString::fromUtf8(accessibleName);
+}
+
+void TestLayout::accessibleNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, accessibleName);
+    auto *control = form->findChild<QWidget *>(name);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+    if (name.startsWith(QLatin1String("ListBox")))
+        QCOMPARE(accessible->role(), QAccessible::List);
 }
 
 QTEST_MAIN(TestLayout)

@@ -1,8 +1,13 @@
 #include "numberlist.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <numeric>
 
@@ -48,6 +53,11 @@ private slots:
     void keyboardMovesCurrentLine();
     void clickSelectsLineUnderMouse();
     void wheelScrollsLines();
+    void copyAllWithSelectAllAndCopyKeys();
+    void copyJoinsSelectionInListOrder();
+    void contextMenuCopiesAll_data();
+    void contextMenuCopiesAll();
+    void copyingMillionsOfLines();
 
 private:
     std::unique_ptr<NumberList> list;
@@ -195,6 +205,79 @@ void TestNumberList::wheelScrollsLines()
         QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(list->viewport(), &wheel);
     QCOMPARE(list->verticalScrollBar()->value(), QApplication::wheelScrollLines());
+}
+
+void TestNumberList::copyAllWithSelectAllAndCopyKeys()
+{
+    list->lines()->appendRun(std::vector<std::uint16_t> { 3, 1 });
+    list->lines()->appendRun(std::vector<std::uint16_t> { 999 });
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(list.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(list.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1:  3\n2:  1\n1:  999\n"));
+}
+
+void TestNumberList::copyJoinsSelectionInListOrder()
+{
+    list->lines()->appendRun(sequence(10, 50));
+    const auto centre
+        = [&](int row) { return list->visualRect(list->model()->index(row, 0)).center(); };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre(6));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(4));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(1));
+    QTest::keyClick(list.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(
+        QGuiApplication::clipboard()->text(), QStringLiteral("2:  51\n5:  54\n6:  55\n7:  56\n"));
+}
+
+void TestNumberList::contextMenuCopiesAll_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("Alle kopieren")
+        << QStringLiteral("Alle kopieren") << QStringLiteral("1:  7\n2:  8\n3:  9\n");
+    QTest::newRow("Kopieren") << QStringLiteral("Kopieren") << QStringLiteral("2:  8\n");
+}
+
+void TestNumberList::contextMenuCopiesAll()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, copied);
+    list->lines()->appendRun(sequence(3, 7));
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QGuiApplication::clipboard()->clear();
+
+    QStringList offered;
+    QTimer::singleShot(0, list.get(), [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction *item : menu->actions()) {
+            offered << item->text();
+            QVERIFY(item->isEnabled());
+            if (item->text() == action)
+                item->trigger();
+        }
+        menu->close();
+    });
+    const QPoint inside = list->visualRect(list->model()->index(1, 0)).center();
+    QContextMenuEvent event(
+        QContextMenuEvent::Mouse, inside, list->viewport()->mapToGlobal(inside));
+    QCoreApplication::sendEvent(list->viewport(), &event);
+
+    QCOMPARE(offered, (QStringList { "Kopieren", "Alle kopieren" }));
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+}
+
+void TestNumberList::copyingMillionsOfLines()
+{
+    for (int k = 0; k < 30; ++k)
+        list->lines()->appendRun(sequence(65535));
+    list->selectAll();
+    list->copySelected();
+    const QString text = QGuiApplication::clipboard()->text();
+    QCOMPARE(text.count(u'\n'), 30 * 65535);
+    QVERIFY(text.endsWith(QStringLiteral("\n65535:  65534\n")));
+    QVERIFY(text.startsWith(QStringLiteral("1:  0\n2:  1\n")));
 }
 
 QTEST_MAIN(TestNumberList)

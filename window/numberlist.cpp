@@ -1,11 +1,19 @@
 #include "numberlist.h"
 
+#include "eventtrap.h"
+
 #include <QAccessible>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <new>
 
@@ -40,9 +48,41 @@ std::uint16_t NumberListModel::counterAt(int row) const
     return static_cast<std::uint16_t>(row - *run + 1);
 }
 
+namespace {
+
+// "i:  zz" for counter i and number zz; at most 13 characters.
+constexpr std::size_t maxLineLength = 13;
+
+std::size_t formatLine(char *out, std::uint16_t counter, std::uint16_t number)
+{
+    char *end = std::to_chars(out, out + 5, counter).ptr;
+    *end++ = ':';
+    *end++ = ' ';
+    *end++ = ' ';
+    end = std::to_chars(end, end + 5, number).ptr;
+    return std::size_t(end - out);
+}
+
+} // namespace
+
 QString NumberListModel::lineAt(int row) const
 {
-    return QString::number(counterAt(row)) + QStringLiteral(":  ") + QString::number(numberAt(row));
+    char line[maxLineLength];
+    return QString::fromLatin1(line, qsizetype(formatLine(line, counterAt(row), numberAt(row))));
+}
+
+void NumberListModel::appendText(std::string &text, int first, int last) const
+{
+    auto run = std::upper_bound(runStarts.begin(), runStarts.end(), first) - 1;
+    for (int row = first; row <= last; ++row) {
+        while (run + 1 != runStarts.end() && *(run + 1) <= row)
+            ++run;
+        char line[maxLineLength + 1];
+        const std::size_t length
+            = formatLine(line, static_cast<std::uint16_t>(row - *run + 1), numberAt(row));
+        line[length] = '\n';
+        text.append(line, length + 1);
+    }
 }
 
 void NumberListModel::appendRun(std::span<const std::uint16_t> run)
@@ -82,6 +122,7 @@ NumberList::NumberList(QWidget *parent)
     , lineModel(new NumberListModel(this))
 {
     setUniformItemSizes(true);
+    setSelectionMode(ExtendedSelection);
     setVerticalScrollMode(ScrollPerItem);
     setHorizontalScrollMode(ScrollPerPixel);
     setModel(lineModel);
@@ -183,6 +224,76 @@ void NumberList::reset()
 {
     QListView::reset();
     updateGeometries();
+}
+
+void NumberList::selectAll()
+{
+    // One range for the whole list, however long it is.
+    if (lineModel->lineCount() > 0)
+        selectionModel()->select(
+            QItemSelection(lineModel->index(0), lineModel->index(lineModel->lineCount() - 1)),
+            QItemSelectionModel::ClearAndSelect);
+}
+
+namespace {
+
+void putOnClipboard(const std::string &text)
+{
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(text.data(), qsizetype(text.size())));
+}
+
+} // namespace
+
+void NumberList::copySelected() const
+{
+    std::vector<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange &range : selectionModel()->selection())
+        ranges.emplace_back(range.top(), range.bottom());
+    // Lines go out in the list's order, each once, however the selection was made.
+    std::sort(ranges.begin(), ranges.end());
+    std::string text;
+    int next = 0;
+    for (const auto &[top, bottom] : ranges) {
+        const int first = std::max(top, next);
+        if (first <= bottom)
+            lineModel->appendText(text, first, bottom);
+        next = std::max(next, bottom + 1);
+    }
+    if (!text.empty())
+        putOnClipboard(text);
+}
+
+void NumberList::copyAll() const
+{
+    std::string text;
+    text.reserve(std::size_t(lineModel->lineCount()) * 8);
+    lineModel->appendText(text, 0, lineModel->lineCount() - 1);
+    if (!text.empty())
+        putOnClipboard(text);
+}
+
+void NumberList::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        // Copying millions of lines can run out of memory; the trap reports that.
+        EventTrap::run([this] { copySelected(); });
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void NumberList::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    QAction *copy = menu.addAction(
+        QStringLiteral("Kopieren"), this, [this] { EventTrap::run([this] { copySelected(); }); });
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(selectionModel()->hasSelection());
+    QAction *copyEverything = menu.addAction(
+        QStringLiteral("Alle kopieren"), this, [this] { EventTrap::run([this] { copyAll(); }); });
+    copyEverything->setEnabled(lineModel->lineCount() > 0);
+    menu.exec(event->globalPos());
 }
 
 QModelIndex NumberList::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)

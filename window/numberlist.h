@@ -7,6 +7,7 @@
 #include <limits>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 // The window's lists hold millions of lines, so a line is stored as its drawn number alone
@@ -38,6 +39,8 @@ public:
     std::uint16_t counterAt(int row) const;
     std::uint16_t numberAt(int row) const { return numbers[static_cast<std::size_t>(row)]; }
     QString lineAt(int row) const;
+    // Appends the lines first to last, each followed by a line break, as they are shown.
+    void appendText(std::string &text, int first, int last) const;
 
     // Tests lower the row limit to reach it without billions of lines.
     void setCapacityForTesting(int rows) { capacity = rows; }
@@ -64,12 +67,17 @@ public:
 
     NumberListModel *lines() const { return lineModel; }
 
+    // Put the selected lines, or all lines, on the clipboard as text, one line per line.
+    void copySelected() const;
+    void copyAll() const;
+
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint &point) const override;
     void keyboardSearch(const QString &search) override;
     void doItemsLayout() override;
     void reset() override;
+    void selectAll() override;
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -84,6 +92,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,

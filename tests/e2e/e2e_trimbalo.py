@@ -136,18 +136,58 @@ class EndToEnd(unittest.TestCase):
             return None
         return wait_for(find, what="the program on the accessibility bus")
 
+    def accessible(self, name, role):
+        """The control with this accessible name and role, as a screen reader finds it."""
+        def find():
+            found = pyatspi.findAllDescendants(
+                self.accessible_app(), lambda a: a.name == name and a.getRoleName() == role)
+            return found[0] if len(found) == 1 else None
+        return wait_for(find, what=f"the {role} named {name!r}")
+
     def list_lines(self, name):
-        root = self.accessible_app()
-        views = pyatspi.findAllDescendants(root, lambda a: a.getRoleName() == "list")
-        # The lists stand left to right in the order ListBox1 .. ListBox5.
-        views.sort(key=lambda a: a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x)
-        view = views[int(name[-1]) - 1]
+        view = self.accessible(name, "list")
         return [view.getChildAtIndex(k).name for k in range(view.childCount)]
+
+    def test_every_control_has_a_name_and_a_button_fills_its_list(self):
+        controls = {
+            "label": ["Zufallszahlen generieren:",
+                      "Wie viele Zufallszahlen wollen Sie generieren?:"],
+            "push button": ["0 bis 10", "Würfelzahlen", "nur dreistellig", "a bis b",
+                            "solange bis 6", "Close", "alle löschen"],
+            "text": ["Anzahl", "a", "b"],
+            "list": ["Liste 0 bis 10", "Liste Würfelzahlen", "Liste nur dreistellig",
+                     "Liste a bis b", "Liste solange bis 6"],
+        }
+        for role, names in controls.items():
+            for name in names:
+                self.accessible(name, role)
+
+        self.accessible("Anzahl", "text").queryEditableText().setTextContents("4")
+        self.accessible("a", "text").queryEditableText().setTextContents("10")
+        self.accessible("b", "text").queryEditableText().setTextContents("20")
+        self.accessible("a bis b", "push button").queryAction().doAction(0)
+        lines = wait_for(lambda: self.list_lines("Liste a bis b"), what="lines in the list")
+        self.assertEqual(len(lines), 4, lines)
+        for i, line in enumerate(lines, start=1):
+            match = re.fullmatch(rf"{i}:  (\d+)", line)
+            self.assertTrue(match, line)
+            self.assertTrue(10 <= int(match.group(1)) <= 20, line)
+
+    def test_lines_copied_with_keyboard_arrive_on_clipboard(self):
+        self.app.type_into(456 + 40, 42 + 11, "6")
+        self.app.click_at(28 + 65, 105 + 15)
+        lines = wait_for(lambda: self.list_lines("Liste 0 bis 10"), what="lines in the list")
+        self.app.click_at(28 + 65, 140 + 10)
+        self.app.xdotool("key", "ctrl+a", "ctrl+c")
+        clipboard = wait_for(lambda: subprocess.run(
+            ["xclip", "-selection", "clipboard", "-o"], env=self.env, capture_output=True,
+            text=True, timeout=10).stdout, what="text on the clipboard")
+        self.assertEqual(clipboard, "".join(line + "\n" for line in lines))
 
     def test_dice_lines_appear_and_bad_count_then_cancel_ends_with_status_0(self):
         self.app.type_into(456 + 40, 42 + 11, "5")
         self.app.click_at(165 + 65, 105 + 15)
-        lines = wait_for(lambda: self.list_lines("ListBox2"), what="lines in the list")
+        lines = wait_for(lambda: self.list_lines("Liste Würfelzahlen"), what="lines in the list")
         self.assertEqual(len(lines), 5, lines)
         for i, line in enumerate(lines, start=1):
             self.assertRegex(line, rf"^{i}:  [1-6]$")
@@ -156,7 +196,7 @@ class EndToEnd(unittest.TestCase):
         self.app.click_at(165 + 65, 105 + 15)
         dialog = wait_for(lambda: self.dialog_window(), what="the error dialog")
         self.assertEqual(self.window_name(dialog), "trimbalo")
-        self.assertEqual(self.list_lines("ListBox2"), lines)
+        self.assertEqual(self.list_lines("Liste Würfelzahlen"), lines)
         self.assertEqual(int(self.app.xdotool("getwindowfocus")), dialog)
         # Escape answers the dialog with Cancel.
         self.app.xdotool("key", "Escape")
