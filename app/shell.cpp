@@ -13,6 +13,8 @@ int runShell(char *programPath)
     char *argv[] = { programPath, nullptr };
     QApplication application(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/trimbalo.svg")));
+    // Lets the desktop match the window with its menu entry, trimbalo.desktop.
+    QGuiApplication::setDesktopFileName(QStringLiteral("trimbalo"));
 
     Tfgenerator window;
     fgenerator = &window;

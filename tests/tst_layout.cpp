@@ -49,6 +49,12 @@ void TestLayout::window()
     QCOMPARE(form->size(), QSize(729, 390));
     QVERIFY(form->isWindow());
     QCOMPARE(form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 17);
+    // Under a scale factor the window and everything in it are drawn with that many pixels.
+    const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+        ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+        : 1.0;
+    QCOMPARE(form->devicePixelRatio(), scale);
+    QCOMPARE(form->grab().size(), form->size() * scale);
 }
 
 void TestLayout::controls_data()

@@ -1,0 +1,95 @@
+#!/usr/bin/python3
+"""Checks what installing the program puts where, and the Debian package built from it.
+
+Usage: test_packaging.py CMAKE CPACK BUILD_DIR
+"""
+
+import configparser
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CMAKE = CPACK = BUILD = None
+ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
+EXPECTED = sorted(
+    ["bin/trimbalo", "share/applications/trimbalo.desktop",
+     "share/icons/hicolor/scalable/apps/trimbalo.svg"]
+    + [f"share/icons/hicolor/{n}x{n}/apps/trimbalo.png" for n in ICON_SIZES])
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        header = f.read(24)
+    assert header[:8] == b"\x89PNG\r\n\x1a\n", path
+    return struct.unpack(">II", header[16:24])
+
+
+def files_below(root):
+    return sorted(os.path.relpath(os.path.join(folder, name), root)
+                  for folder, _, names in os.walk(root) for name in names)
+
+
+class Install(unittest.TestCase):
+    def test_install_tree(self):
+        with tempfile.TemporaryDirectory() as prefix:
+            subprocess.run([CMAKE, "--install", BUILD, "--prefix", prefix], check=True,
+                           stdout=subprocess.DEVNULL)
+            self.assertEqual(files_below(prefix), EXPECTED)
+            self.assertTrue(os.access(os.path.join(prefix, "bin/trimbalo"), os.X_OK))
+            for n in ICON_SIZES:
+                self.assertEqual(png_size(f"{prefix}/share/icons/hicolor/{n}x{n}/apps/trimbalo.png"),
+                                 (n, n))
+
+            desktop = os.path.join(prefix, "share/applications/trimbalo.desktop")
+            subprocess.run(["desktop-file-validate", desktop], check=True)
+            entry = configparser.ConfigParser(interpolation=None)
+            entry.optionxform = str
+            entry.read(desktop, encoding="utf-8")
+            fields = entry["Desktop Entry"]
+            self.assertEqual(fields["Name"], "Trimbalo")
+            self.assertEqual(fields["Exec"], "trimbalo")
+            self.assertEqual(fields["Icon"], "trimbalo")
+            self.assertEqual(fields["Categories"], "Utility;")
+            self.assertIn("Zufallszahlen", fields["Comment"])
+
+
+class Package(unittest.TestCase):
+    def test_deb_contents_and_metadata(self):
+        with tempfile.TemporaryDirectory() as out:
+            subprocess.run([CPACK, "-G", "DEB", "-B", out, "--config",
+                            os.path.join(BUILD, "CPackConfig.cmake")], check=True,
+                           stdout=subprocess.DEVNULL)
+            debs = [name for name in os.listdir(out) if name.endswith(".deb")]
+            self.assertEqual(len(debs), 1, debs)
+            deb = os.path.join(out, debs[0])
+
+            def field(name):
+                return subprocess.run(["dpkg-deb", "-f", deb, name], check=True,
+                                      capture_output=True, text=True).stdout.strip()
+
+            self.assertEqual(field("Package"), "trimbalo")
+            self.assertRegex(field("Version"), r"^\d+\.\d+\.\d+$")
+            self.assertEqual(field("Architecture"),
+                             subprocess.run(["dpkg", "--print-architecture"], capture_output=True,
+                                            text=True).stdout.strip())
+            depends = {re.sub(r"\s*\(.*\)", "", d.strip()) for d in field("Depends").split(",")}
+            for needed in ["libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6svg6",
+                           "fonts-liberation", "libc6", "libstdc++6"]:
+                self.assertIn(needed, depends)
+            listing = subprocess.run(["dpkg-deb", "-c", deb], check=True, capture_output=True,
+                                     text=True).stdout
+            files = sorted(line.split()[-1][len("./usr/"):] for line in listing.splitlines()
+                           if not line.startswith("d"))
+            self.assertEqual(files, EXPECTED)
+            self.assertIn("-rwxr-xr-x", [line.split()[0] for line in listing.splitlines()
+                                         if line.endswith("/usr/bin/trimbalo")])
+
+
+if __name__ == "__main__":
+    CMAKE, CPACK, BUILD = sys.argv[1:4]
+    del sys.argv[1:4]
+    unittest.main(verbosity=2)
