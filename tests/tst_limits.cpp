@@ -1,4 +1,4 @@
-#include "errordialog.h"
+#include "support.h"
 #include "tfgenerator.h"
 
 #include <QLineEdit>
@@ -44,11 +44,7 @@ private slots:
 
 void TestLimits::failedAllocationRefusesClickAndNextClickWorks()
 {
-    QStringList errors;
-    ErrorDialog::setResponderForTesting([&](QMessageBox &box) {
-        errors << box.text().section(u'\r', 0, 0);
-        return QMessageBox::Ok;
-    });
+    ErrorCollector errors;
     Tfgenerator form;
     form.show();
     auto *model = form.findChild<QListView *>(QStringLiteral("ListBox2"))->model();
@@ -65,7 +61,7 @@ void TestLimits::failedAllocationRefusesClickAndNextClickWorks()
     QTest::mouseClick(dice, Qt::LeftButton);
     failingSize = std::numeric_limits<std::size_t>::max();
 
-    QCOMPARE(errors,
+    QCOMPARE(errors.messages,
         QStringList { QStringLiteral("Not enough memory for 65535 more lines in the list.") });
     QCOMPARE(model->rowCount(), 4 * 65535);
     QCOMPARE(model->index(model->rowCount() - 1, 0).data().toString(), lastLine);
@@ -73,8 +69,7 @@ void TestLimits::failedAllocationRefusesClickAndNextClickWorks()
     QTest::mouseClick(dice, Qt::LeftButton);
     QCOMPARE(model->rowCount(), 5 * 65535);
     QCOMPARE(model->index(4 * 65535, 0).data().toString().left(4), QStringLiteral("1:  "));
-    QCOMPARE(errors.size(), 1);
-    ErrorDialog::setResponderForTesting({});
+    QCOMPARE(errors.messages.size(), 1);
 }
 
 QTEST_MAIN(TestLimits)

@@ -1,5 +1,5 @@
-#include "errordialog.h"
 #include "random.h"
+#include "support.h"
 #include "tfgenerator.h"
 
 #include <QLineEdit>
@@ -7,29 +7,8 @@
 #include <QTest>
 
 #include <functional>
-#include <random>
 
 namespace {
-
-// The expected draws, from the standard library's MT19937 and the test's own arithmetic.
-class Oracle
-{
-public:
-    explicit Oracle(std::uint32_t seed)
-        : mt(seed)
-    { }
-    int below(std::uint32_t n) { return int((std::uint64_t { mt() } * n) >> 32); }
-    int remainder(std::int64_t m)
-    {
-        const std::uint64_t lo = mt();
-        const std::uint64_t hi = mt();
-        const std::uint64_t x = (hi << 32 | lo) & ~(1ull << 63);
-        return int(x % std::uint64_t(m));
-    }
-
-private:
-    std::mt19937 mt;
-};
 
 using Draw = std::function<int(Oracle &)>;
 
@@ -70,16 +49,12 @@ private:
     QStringList allLines() const;
 
     std::unique_ptr<Tfgenerator> form;
-    QStringList errors;
+    std::unique_ptr<ErrorCollector> errorDialogs;
 };
 
 void TestNumberLists::init()
 {
-    errors.clear();
-    ErrorDialog::setResponderForTesting([this](QMessageBox &box) {
-        errors << box.text().section(u'\r', 0, 0);
-        return QMessageBox::Ok;
-    });
+    errorDialogs = std::make_unique<ErrorCollector>();
     form = std::make_unique<Tfgenerator>();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -89,7 +64,7 @@ void TestNumberLists::init()
 void TestNumberLists::cleanup()
 {
     form.reset();
-    ErrorDialog::setResponderForTesting({});
+    errorDialogs.reset();
 }
 
 void TestNumberLists::setField(const char *name, const QString &text)
@@ -184,7 +159,7 @@ void TestNumberLists::countedGenerators()
 
     Oracle oracle(seed);
     QCOMPARE(this->lines(list.constData()), expectedRun(oracle, lines, draw));
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errorDialogs->messages.isEmpty());
     // The fields are read, never changed.
     QCOMPARE(form->findChild<QLineEdit *>(QStringLiteral("e_anzahl"))->text(), count);
     // Only the button's own list changed.
@@ -199,7 +174,7 @@ void TestNumberLists::countZeroAppendsNothing()
         { "b_von0bis10", "b_wuerfelzahlen", "b_nurdreistellig", "b_vonabisb" })
         click(button);
     QCOMPARE(allLines().size(), 5);
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errorDialogs->messages.isEmpty());
 }
 
 void TestNumberLists::clicksAccumulateAndRestartNumbering()
@@ -248,7 +223,7 @@ void TestNumberLists::untilSixIgnoresCountAndEndsOnFirstSix()
         } while (zz != 6);
     }
     QCOMPARE(lines("ListBox5"), expected);
-    QVERIFY(errors.isEmpty());
+    QVERIFY(errorDialogs->messages.isEmpty());
     QVERIFY(expected.last().endsWith(QLatin1String(":  6")));
 }
 
@@ -304,7 +279,7 @@ void TestNumberLists::badTextIsReportedAndNothingAppended()
     randseed = seed;
     click(button.constData());
 
-    QCOMPARE(errors, QStringList { message });
+    QCOMPARE(errorDialogs->messages, QStringList { message });
     QCOMPARE(allLines(), before);
 
     // Nothing was drawn either: after OK the next click starts the seed's sequence.
@@ -322,7 +297,7 @@ void TestNumberLists::fullListRefusesClickAndNextClickWorks()
     setField("e_anzahl", QStringLiteral("6"));
     click("b_nurdreistellig");
     click("b_nurdreistellig");
-    QCOMPARE(errors,
+    QCOMPARE(errorDialogs->messages,
         QStringList {
             QStringLiteral("The list cannot take 6 more lines: it holds 6 of at most 10.") });
     QCOMPARE(lines("ListBox3").size(), 6);

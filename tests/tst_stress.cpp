@@ -1,5 +1,5 @@
-#include "errordialog.h"
 #include "random.h"
+#include "support.h"
 #include "tfgenerator.h"
 
 #include <QLineEdit>
@@ -121,24 +121,6 @@ private:
     std::mt19937 rng;
 };
 
-class Oracle
-{
-public:
-    explicit Oracle(std::uint32_t seed)
-        : mt(seed)
-    { }
-    int below(std::uint32_t n) { return int((std::uint64_t { mt() } * n) >> 32); }
-    int remainder(std::int64_t m)
-    {
-        const std::uint64_t lo = mt();
-        const std::uint64_t hi = mt();
-        return int(((hi << 32 | lo) & ~(1ull << 63)) % std::uint64_t(m));
-    }
-
-private:
-    std::mt19937 mt;
-};
-
 QString failure(const FieldText &field)
 {
     return u'"' + field.text
@@ -167,11 +149,7 @@ void TestStress::randomClickSequences_data()
 void TestStress::randomClickSequences()
 {
     QFETCH(std::uint32_t, seed);
-    QStringList errors;
-    ErrorDialog::setResponderForTesting([&](QMessageBox &box) {
-        errors << box.text().section(u'\r', 0, 0);
-        return QMessageBox::Ok;
-    });
+    ErrorCollector errors;
     Tfgenerator form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -256,8 +234,9 @@ void TestStress::randomClickSequences()
         }
 
         const QString where = QStringLiteral("step %1").arg(step);
-        QCOMPARE(errors, expectedError.isEmpty() ? QStringList() : QStringList { expectedError });
-        errors.clear();
+        QCOMPARE(errors.messages,
+            expectedError.isEmpty() ? QStringList() : QStringList { expectedError });
+        errors.messages.clear();
         const int before = lineCounts[list];
         lineCounts[list] += int(expected.size());
         for (std::size_t k = 0; k < lists.size(); ++k)
@@ -267,7 +246,6 @@ void TestStress::randomClickSequences()
                 qPrintable(where));
         QCOMPARE(countField->text(), count.text);
     }
-    ErrorDialog::setResponderForTesting({});
 }
 
 QTEST_MAIN(TestStress)
