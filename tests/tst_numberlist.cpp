@@ -57,6 +57,7 @@ private slots:
     void copyJoinsSelectionInListOrder();
     void contextMenuCopiesAll_data();
     void contextMenuCopiesAll();
+    void copyingAnEmptyListLeavesClipboardAlone();
     void copyingMillionsOfLines();
 
 private:
@@ -266,6 +267,14 @@ void TestNumberList::contextMenuCopiesAll()
 
     QCOMPARE(offered, (QStringList { "Kopieren", "Alle kopieren" }));
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+}
+
+void TestNumberList::copyingAnEmptyListLeavesClipboardAlone()
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    list->copyAll();
+    list->copySelected();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
 void TestNumberList::copyingMillionsOfLines()

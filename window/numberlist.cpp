@@ -27,6 +27,19 @@ template<class T> void reserveFor(std::vector<T> &v, std::size_t extra)
         v.reserve(std::max(needed, 2 * v.capacity()));
 }
 
+// "i:  zz" for counter i and number zz; at most 13 characters.
+constexpr std::size_t maxLineLength = 13;
+
+std::size_t formatLine(char *out, std::uint16_t counter, std::uint16_t number)
+{
+    char *end = std::to_chars(out, out + 5, counter).ptr;
+    *end++ = ':';
+    *end++ = ' ';
+    *end++ = ' ';
+    end = std::to_chars(end, end + 5, number).ptr;
+    return std::size_t(end - out);
+}
+
 } // namespace
 
 int NumberListModel::rowCount(const QModelIndex &parent) const
@@ -48,23 +61,6 @@ std::uint16_t NumberListModel::counterAt(int row) const
     return static_cast<std::uint16_t>(row - *run + 1);
 }
 
-namespace {
-
-// "i:  zz" for counter i and number zz; at most 13 characters.
-constexpr std::size_t maxLineLength = 13;
-
-std::size_t formatLine(char *out, std::uint16_t counter, std::uint16_t number)
-{
-    char *end = std::to_chars(out, out + 5, counter).ptr;
-    *end++ = ':';
-    *end++ = ' ';
-    *end++ = ' ';
-    end = std::to_chars(end, end + 5, number).ptr;
-    return std::size_t(end - out);
-}
-
-} // namespace
-
 QString NumberListModel::lineAt(int row) const
 {
     char line[maxLineLength];
@@ -73,6 +69,8 @@ QString NumberListModel::lineAt(int row) const
 
 void NumberListModel::appendText(std::string &text, int first, int last) const
 {
+    if (first > last)
+        return;
     auto run = std::upper_bound(runStarts.begin(), runStarts.end(), first) - 1;
     for (int row = first; row <= last; ++row) {
         while (run + 1 != runStarts.end() && *(run + 1) <= row)
