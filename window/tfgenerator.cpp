@@ -16,6 +16,8 @@ std::uint16_t readWord(const QLineEdit *field)
     return StrToWord(field->text().toStdString());
 }
 
+// A click's lines are drawn in full, then appended as one run: a run the list refuses leaves it
+// exactly as it was.
 template<class Draw> void appendDrawn(NumberList *list, std::uint16_t anzahl, Draw draw)
 {
     if (anzahl == 0)
