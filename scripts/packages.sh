@@ -4,4 +4,4 @@ build_packages=(g++ cmake ninja-build qt6-base-dev libxkbcommon-dev libqt6svg6 f
 # Testing: Google Benchmark (the benchmarks are built with the tests), a real X server with
 # xdotool and xclip and the accessibility stack for the end-to-end test, the packaging tools.
 test_packages=(libbenchmark-dev xvfb xdotool xclip x11-utils dbus-daemon at-spi2-core python3
-    python3-pyatspi python3-xlib desktop-file-utils dpkg-dev)
+    python3-pyatspi python3-xlib desktop-file-utils dpkg-dev file)
