@@ -19,7 +19,8 @@ int main(int argc, char *argv[])
     const QIcon icon(QString::fromLocal8Bit(argv[1]));
     for (int k = 3; k < argc; ++k) {
         const int size = QByteArray(argv[k]).toInt();
-        const QString folder = QStringLiteral("%1/%2x%2/apps").arg(QString::fromLocal8Bit(argv[2])).arg(size);
+        const QString folder
+            = QStringLiteral("%1/%2x%2/apps").arg(QString::fromLocal8Bit(argv[2])).arg(size);
         const QImage image = icon.pixmap(QSize(size, size)).toImage();
         if (image.size() != QSize(size, size) || !QDir().mkpath(folder)
             || !image.save(folder + QStringLiteral("/trimbalo.png"))) {

@@ -27,6 +27,13 @@ template<class T> void reserveFor(std::vector<T> &v, std::size_t extra)
         v.reserve(std::max(needed, 2 * v.capacity()));
 }
 
+// The counter of row in the run that starts at runStart. It is a 16-bit number: a run past
+// 65,535 lines numbers on from 0.
+std::uint16_t counterIn(std::int32_t runStart, int row)
+{
+    return static_cast<std::uint16_t>(row - runStart + 1);
+}
+
 // "i:  zz" for counter i and number zz; at most 13 characters.
 constexpr std::size_t maxLineLength = 13;
 
@@ -56,9 +63,7 @@ QVariant NumberListModel::data(const QModelIndex &index, int role) const
 
 std::uint16_t NumberListModel::counterAt(int row) const
 {
-    const auto run = std::upper_bound(runStarts.begin(), runStarts.end(), row) - 1;
-    // The counter is a 16-bit number: a run past 65,535 lines numbers on from 0.
-    return static_cast<std::uint16_t>(row - *run + 1);
+    return counterIn(*(std::upper_bound(runStarts.begin(), runStarts.end(), row) - 1), row);
 }
 
 QString NumberListModel::lineAt(int row) const
@@ -76,34 +81,26 @@ void NumberListModel::appendText(std::string &text, int first, int last) const
         while (run + 1 != runStarts.end() && *(run + 1) <= row)
             ++run;
         char line[maxLineLength + 1];
-        const std::size_t length
-            = formatLine(line, static_cast<std::uint16_t>(row - *run + 1), numberAt(row));
+        const std::size_t length = formatLine(line, counterIn(*run, row), numberAt(row));
         line[length] = '\n';
         text.append(line, length + 1);
     }
 }
 
-void NumberListModel::appendRun(std::span<const std::uint16_t> run)
+void NumberListModel::makeRoomFor(std::size_t count)
 {
-    if (run.empty())
-        return;
-    const int first = lineCount();
-    if (run.size() > static_cast<std::size_t>(capacity - first))
-        throw EListFullError("The list cannot take " + std::to_string(run.size())
-            + " more lines: it holds " + std::to_string(first) + " of at most "
+    const int held = lineCount();
+    if (count > static_cast<std::size_t>(capacity - held))
+        throw EListFullError("The list cannot take " + std::to_string(count)
+            + " more lines: it holds " + std::to_string(held) + " of at most "
             + std::to_string(capacity));
     try {
-        reserveFor(numbers, run.size());
+        reserveFor(numbers, count);
         reserveFor(runStarts, 1);
     } catch (const std::bad_alloc &) {
         throw EListFullError(
-            "Not enough memory for " + std::to_string(run.size()) + " more lines in the list");
+            "Not enough memory for " + std::to_string(count) + " more lines in the list");
     }
-
-    beginInsertRows({}, first, first + static_cast<int>(run.size()) - 1);
-    runStarts.push_back(first);
-    numbers.insert(numbers.end(), run.begin(), run.end());
-    endInsertRows();
 }
 
 void NumberListModel::clear()
@@ -132,9 +129,11 @@ int NumberList::rowHeight() const
         QStyleOptionViewItem option;
         initViewItemOption(&option);
         option.text = QStringLiteral("65535:  65535");
-        // Every line has the font's one line of text, so a sample line gives the height of all.
-        cachedRowHeight = std::max(1, itemDelegate()->sizeHint(option, QModelIndex()).height());
-        cachedContentWidth = itemDelegate()->sizeHint(option, QModelIndex()).width();
+        // Every line has the font's one line of text, so the longest possible line gives the
+        // height of all and the widest.
+        const QSize sample = itemDelegate()->sizeHint(option, QModelIndex());
+        cachedRowHeight = std::max(1, sample.height());
+        cachedContentWidth = sample.width();
     }
     return cachedRowHeight;
 }
@@ -233,20 +232,21 @@ void NumberList::selectAll()
             QItemSelectionModel::ClearAndSelect);
 }
 
-namespace {
-
-void putOnClipboard(const std::string &text)
-{
-    QGuiApplication::clipboard()->setText(QString::fromLatin1(text.data(), qsizetype(text.size())));
-}
-
-} // namespace
-
 void NumberList::copySelected() const
 {
     std::vector<std::pair<int, int>> ranges;
     for (const QItemSelectionRange &range : selectionModel()->selection())
         ranges.emplace_back(range.top(), range.bottom());
+    copyRows(std::move(ranges));
+}
+
+void NumberList::copyAll() const
+{
+    copyRows({ { 0, lineModel->lineCount() - 1 } });
+}
+
+void NumberList::copyRows(std::vector<std::pair<int, int>> ranges) const
+{
     // Lines go out in the list's order, each once, however the selection was made.
     std::sort(ranges.begin(), ranges.end());
     std::string text;
@@ -258,16 +258,8 @@ void NumberList::copySelected() const
         next = std::max(next, bottom + 1);
     }
     if (!text.empty())
-        putOnClipboard(text);
-}
-
-void NumberList::copyAll() const
-{
-    std::string text;
-    text.reserve(std::size_t(lineModel->lineCount()) * 8);
-    lineModel->appendText(text, 0, lineModel->lineCount() - 1);
-    if (!text.empty())
-        putOnClipboard(text);
+        QGuiApplication::clipboard()->setText(
+            QString::fromLatin1(text.data(), qsizetype(text.size())));
 }
 
 void NumberList::keyPressEvent(QKeyEvent *event)

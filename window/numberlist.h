@@ -31,8 +31,24 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    // Appends numbers as one run in one insertion, or throws EListFullError and appends nothing.
-    void appendRun(std::span<const std::uint16_t> numbers);
+    // Appends count numbers, each the result of draw(), as one run in one insertion. A run that
+    // does not fit throws EListFullError before anything is drawn or appended.
+    template<class Draw> void appendRun(std::size_t count, Draw draw)
+    {
+        if (count == 0)
+            return;
+        const int first = lineCount();
+        makeRoomFor(count);
+        beginInsertRows({}, first, first + static_cast<int>(count) - 1);
+        runStarts.push_back(first);
+        for (std::size_t k = 0; k < count; ++k)
+            numbers.push_back(static_cast<std::uint16_t>(draw()));
+        endInsertRows();
+    }
+    void appendRun(std::span<const std::uint16_t> run)
+    {
+        appendRun(run.size(), [next = run.begin()]() mutable { return *next++; });
+    }
     void clear();
 
     int lineCount() const { return static_cast<int>(numbers.size()); }
@@ -46,6 +62,9 @@ public:
     void setCapacityForTesting(int rows) { capacity = rows; }
 
 private:
+    // Reserves room for count more lines, so that appending them cannot fail.
+    void makeRoomFor(std::size_t count);
+
     std::vector<std::uint16_t> numbers;
     std::vector<std::int32_t> runStarts;
     int capacity = std::numeric_limits<int>::max();
@@ -103,6 +122,7 @@ protected:
         const QItemSelection &selected, const QItemSelection &deselected) override;
 
 private:
+    void copyRows(std::vector<std::pair<int, int>> ranges) const;
     int rowHeight() const;
     int contentWidth() const;
     int topRow() const;

@@ -16,18 +16,6 @@ std::uint16_t readWord(const QLineEdit *field)
     return StrToWord(field->text().toStdString());
 }
 
-// A click's lines are drawn in full, then appended as one run: a run the list refuses leaves it
-// exactly as it was.
-template<class Draw> void appendDrawn(NumberList *list, std::uint16_t anzahl, Draw draw)
-{
-    if (anzahl == 0)
-        return;
-    std::vector<std::uint16_t> zahlen(anzahl);
-    for (std::uint16_t &zz : zahlen)
-        zz = static_cast<std::uint16_t>(draw());
-    list->lines()->appendRun(zahlen);
-}
-
 } // namespace
 
 Tfgenerator::Tfgenerator(QWidget *parent)
@@ -61,7 +49,7 @@ void Tfgenerator::b_loeschenClick(QObject *)
 void Tfgenerator::b_nurdreistelligClick(QObject *)
 {
     const std::uint16_t anzahl = readWord(e_anzahl);
-    appendDrawn(ListBox3, anzahl, [] { return Random(900) + 100; });
+    ListBox3->lines()->appendRun(anzahl, [] { return Random(900) + 100; });
 }
 
 void Tfgenerator::b_solangebis6Click(QObject *)
@@ -78,7 +66,7 @@ void Tfgenerator::b_solangebis6Click(QObject *)
 void Tfgenerator::b_von0bis10Click(QObject *)
 {
     const std::uint16_t anzahl = readWord(e_anzahl);
-    appendDrawn(ListBox1, anzahl, [] { return Random(11); });
+    ListBox1->lines()->appendRun(anzahl, [] { return Random(11); });
 }
 
 void Tfgenerator::b_vonabisbClick(QObject *)
@@ -89,13 +77,13 @@ void Tfgenerator::b_vonabisbClick(QObject *)
     // Reversed bounds draw between the same two numbers.
     const std::int64_t lo = std::min(a, b);
     const std::int64_t hi = std::max(a, b);
-    appendDrawn(ListBox4, anzahl, [=] { return lo + Random(hi - lo + 1); });
+    ListBox4->lines()->appendRun(anzahl, [=] { return lo + Random(hi - lo + 1); });
 }
 
 void Tfgenerator::b_wuerfelzahlenClick(QObject *)
 {
     const std::uint16_t anzahl = readWord(e_anzahl);
-    appendDrawn(ListBox2, anzahl, [] { return Random(6) + 1; });
+    ListBox2->lines()->appendRun(anzahl, [] { return Random(6) + 1; });
 }
 
 void Tfgenerator::FormCreate(QObject *)
