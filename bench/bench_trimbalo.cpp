@@ -3,6 +3,7 @@
 // and the formatting alone) and against the obvious QListWidget implementation; and the lists at
 // 10 million lines: memory per line and scrolling to the end.
 #include "numberlist.h"
+#include "numberlistmodel.h"
 #include "random.h"
 #include "tfgenerator.h"
 
@@ -57,8 +58,9 @@ void fill(NumberListModel &model, int lines)
     model.clear();
     const std::vector<std::uint16_t> chunk(clickCount, 7);
     while (model.lineCount() + clickCount <= lines)
-        model.appendRun(chunk);
-    model.appendRun(std::vector<std::uint16_t>(std::size_t(lines - model.lineCount()), 7));
+        model.appendRun(chunk, { 7, 7 });
+    model.appendRun(
+        std::vector<std::uint16_t>(std::size_t(lines - model.lineCount()), 7), { 7, 7 });
 }
 
 long residentKiB()
@@ -174,7 +176,8 @@ void BM_MemoryPerLine(benchmark::State &state)
             for (auto &zz : run)
                 zz = std::uint16_t(Random(6) + 1);
             list.lines()->appendRun(
-                std::span(run).first(std::size_t(std::min(clickCount, lines - appended))));
+                std::span(run).first(std::size_t(std::min(clickCount, lines - appended))),
+                { 1, 6 });
         }
         paint(&list);
         perLine = double(residentKiB() - before) * 1024.0 / lines;

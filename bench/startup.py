@@ -16,14 +16,10 @@ import time
 
 from Xlib import X, display as xdisplay
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../scripts"))
+from xvfb import Xvfb  # noqa: E402
+
 PROBE = (448 + 3, 228 + 3)
-
-
-def free_display():
-    for n in range(90, 200):
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-            return f":{n}"
-    raise RuntimeError("no free X display")
 
 
 def pixel(root):
@@ -48,21 +44,9 @@ def first_paint(program, env, root):
 def main():
     runs = int(sys.argv[1])
     programs = dict(arg.split("=", 1) for arg in sys.argv[2:])
-    name = free_display()
-    xvfb = subprocess.Popen(["Xvfb", name, "-br", "-screen", "0", "1280x1024x24", "-nolisten",
-                             "tcp"], stderr=subprocess.DEVNULL)
-    try:
-        env = dict(os.environ, DISPLAY=name)
-        env.pop("QT_QPA_PLATFORM", None)
-        deadline = time.monotonic() + 20
-        while True:
-            try:
-                x = xdisplay.Display(name)
-                break
-            except Exception:
-                if time.monotonic() > deadline:
-                    raise
-                time.sleep(0.05)
+    with Xvfb("1280x1024", options=["-br"]) as xvfb:
+        env = xvfb.env()
+        x = xdisplay.Display(xvfb.display)
         root = x.screen().root
         times = {label: [] for label in programs}
         for program in programs.values():
@@ -71,9 +55,6 @@ def main():
             for label, program in programs.items():
                 times[label].append(first_paint(program, env, root))
         json.dump(times, sys.stdout, indent=1)
-    finally:
-        xvfb.terminate()
-        xvfb.wait()
 
 
 if __name__ == "__main__":

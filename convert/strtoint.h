@@ -1,19 +1,12 @@
 #pragma once
 
+#include "econverterror.h"
+
 #include <cstdint>
-#include <stdexcept>
-#include <string>
 #include <string_view>
 
 // Integer text conversion for the entry fields. Texts are UTF-8; only ASCII characters can be
 // part of an accepted number, and error messages quote the text byte for byte.
-
-// Raised for a text that is not an integer, or not one the program can use.
-class EConvertError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Accepts: leading spaces or tabs, an optional "+" or "-", an optional base prefix ("$", "x",
 // "X", "0x" or "0X" hexadecimal, "%" binary, "&" octal), then digits of that base up to the very

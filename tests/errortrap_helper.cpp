@@ -1,33 +1,18 @@
 // A process whose one button raises an error through the event trap. The real error dialog is
 // answered by pressing its Cancel button; the process must end right there with status 0.
-#include "errordialog.h"
-#include "eventtrap.h"
-#include "strtoint.h"
+#include "raisingform.h"
 
 #include <QApplication>
-#include <QPushButton>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
-
-class RaisingForm : public QWidget
-{
-public:
-    RaisingForm()
-        : button(new QPushButton(QStringLiteral("raise"), this))
-    {
-        EventTrap::bindClick(button, this, &RaisingForm::buttonClick);
-    }
-
-    void buttonClick(QObject *) { throw EConvertError("\"x\" is an invalid integer"); }
-
-    QPushButton *button;
-};
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     RaisingForm form;
+    form.message = "\"x\" is an invalid integer";
     form.show();
 
     QTimer pressCancel;

@@ -1,40 +1,11 @@
 #include "errordialog.h"
-#include "eventtrap.h"
-#include "strtoint.h"
+#include "raisingform.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QLineEdit>
 #include <QProcess>
-#include <QPushButton>
 #include <QTest>
 
 namespace {
-
-// A window whose button raises, as a handler does for text that is not a number.
-class RaisingForm : public QWidget
-{
-public:
-    RaisingForm()
-        : button(new QPushButton(QStringLiteral("raise"), this))
-        , field(new QLineEdit(QStringLiteral("unchanged"), this))
-    {
-        EventTrap::bindClick(button, this, &RaisingForm::buttonClick);
-    }
-
-    void buttonClick(QObject *sender)
-    {
-        ++clicks;
-        lastSender = sender;
-        throw EConvertError(message);
-    }
-
-    QPushButton *button;
-    QLineEdit *field;
-    std::string message = "\"abc\" is an invalid integer";
-    int clicks = 0;
-    QObject *lastSender = nullptr;
-};
 
 const QString tail = QStringLiteral(
     "\r\n\r\nPress OK to ignore and risk data corruption.\r\nPress Cancel to kill the program.");

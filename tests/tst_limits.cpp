@@ -1,4 +1,5 @@
-#include "support.h"
+#include "errorcollector.h"
+#include "numberlist.h"
 #include "tfgenerator.h"
 
 #include <QLineEdit>

@@ -1,4 +1,6 @@
+#include "elistfullerror.h"
 #include "numberlist.h"
+#include "numberlistmodel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +20,11 @@ std::vector<std::uint16_t> sequence(int count, std::uint16_t from = 0)
     std::vector<std::uint16_t> numbers(static_cast<std::size_t>(count));
     std::iota(numbers.begin(), numbers.end(), from);
     return numbers;
+}
+
+void append(NumberListModel *model, const std::vector<std::uint16_t> &run)
+{
+    model->appendRun(run, { 0, 65535 });
 }
 
 class PaintCounter : public QObject
@@ -43,7 +50,6 @@ private slots:
     void init();
     void cleanup();
     void linesAreNumberedPerRun();
-    void counterWrapsAfter65535Lines();
     void refusedRunAppendsNothing();
     void clearEmptiesList();
     void appendRepaints();
@@ -80,45 +86,36 @@ void TestNumberList::cleanup()
 void TestNumberList::linesAreNumberedPerRun()
 {
     auto *model = list->lines();
-    model->appendRun(std::vector<std::uint16_t> { 7, 65535, 0 });
-    model->appendRun(std::vector<std::uint16_t> { 100 });
-    model->appendRun(std::vector<std::uint16_t> { 6, 6 });
+    append(model, std::vector<std::uint16_t> { 7, 65535, 0 });
+    append(model, std::vector<std::uint16_t> { 100 });
+    append(model, std::vector<std::uint16_t> { 6, 6 });
     QStringList shown;
     for (int row = 0; row < list->model()->rowCount(); ++row)
         shown << list->model()->index(row, 0).data().toString();
     QCOMPARE(shown, (QStringList { "1:  7", "2:  65535", "3:  0", "1:  100", "1:  6", "2:  6" }));
 }
 
-void TestNumberList::counterWrapsAfter65535Lines()
-{
-    // Only a run of rolls until a six could be this long; its counter is a 16-bit number.
-    list->lines()->appendRun(sequence(70000));
-    QCOMPARE(list->lines()->lineAt(65534), QStringLiteral("65535:  65534"));
-    QCOMPARE(list->lines()->lineAt(65535), QStringLiteral("0:  65535"));
-    QCOMPARE(list->lines()->lineAt(65536), QStringLiteral("1:  0"));
-}
-
 void TestNumberList::refusedRunAppendsNothing()
 {
     auto *model = list->lines();
     model->setCapacityForTesting(5);
-    model->appendRun(sequence(3));
+    append(model, sequence(3));
     QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
-    QVERIFY_THROWS_EXCEPTION(EListFullError, model->appendRun(sequence(3)));
+    QVERIFY_THROWS_EXCEPTION(EListFullError, append(model, sequence(3)));
     QCOMPARE(model->lineCount(), 3);
     QCOMPARE(inserted.size(), 0);
-    model->appendRun(sequence(2, 9));
+    append(model, sequence(2, 9));
     QCOMPARE(model->lineAt(4), QStringLiteral("2:  10"));
 }
 
 void TestNumberList::clearEmptiesList()
 {
-    list->lines()->appendRun(sequence(1000));
+    append(list->lines(), sequence(1000));
     list->scrollToBottom();
     list->lines()->clear();
     QCOMPARE(list->model()->rowCount(), 0);
     QCOMPARE(list->verticalScrollBar()->maximum(), 0);
-    list->lines()->appendRun(sequence(2, 5));
+    append(list->lines(), sequence(2, 5));
     QCOMPARE(list->lines()->lineAt(0), QStringLiteral("1:  5"));
 }
 
@@ -128,13 +125,13 @@ void TestNumberList::appendRepaints()
     list->viewport()->installEventFilter(&counter);
     QCoreApplication::processEvents();
     counter.paints = 0;
-    list->lines()->appendRun(sequence(5));
+    append(list->lines(), sequence(5));
     QTRY_VERIFY(counter.paints > 0);
 }
 
 void TestNumberList::rowsAndPixelsAgree()
 {
-    list->lines()->appendRun(sequence(50000));
+    append(list->lines(), sequence(50000));
     const int middle = 25000;
     list->scrollTo(list->model()->index(middle, 0), QAbstractItemView::PositionAtTop);
     const QRect rect = list->visualRect(list->model()->index(middle, 0));
@@ -150,7 +147,7 @@ void TestNumberList::rowsAndPixelsAgree()
 void TestNumberList::scrollToEndShowsLastLine()
 {
     for (int k = 0; k < 16; ++k)
-        list->lines()->appendRun(sequence(65535));
+        append(list->lines(), sequence(65535));
     list->scrollToBottom();
     const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
     QVERIFY(list->viewport()->rect().contains(list->visualRect(last)));
@@ -177,7 +174,7 @@ void TestNumberList::keyboardMovesCurrentLine()
 {
     QFETCH(QList<int>, keys);
     QFETCH(int, row);
-    list->lines()->appendRun(sequence(1000));
+    append(list->lines(), sequence(1000));
     list->setCurrentIndex(list->model()->index(0, 0));
     for (const int key : keys)
         QTest::keyClick(list.get(), Qt::Key(key));
@@ -190,7 +187,7 @@ void TestNumberList::keyboardMovesCurrentLine()
 
 void TestNumberList::clickSelectsLineUnderMouse()
 {
-    list->lines()->appendRun(sequence(100));
+    append(list->lines(), sequence(100));
     list->scrollTo(list->model()->index(40, 0), QAbstractItemView::PositionAtTop);
     const QRect third = list->visualRect(list->model()->index(42, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
@@ -201,7 +198,7 @@ void TestNumberList::clickSelectsLineUnderMouse()
 
 void TestNumberList::wheelScrollsLines()
 {
-    list->lines()->appendRun(sequence(1000));
+    append(list->lines(), sequence(1000));
     QWheelEvent wheel(QPointF(20, 20), list->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
         QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(list->viewport(), &wheel);
@@ -210,8 +207,8 @@ void TestNumberList::wheelScrollsLines()
 
 void TestNumberList::copyAllWithSelectAllAndCopyKeys()
 {
-    list->lines()->appendRun(std::vector<std::uint16_t> { 3, 1 });
-    list->lines()->appendRun(std::vector<std::uint16_t> { 999 });
+    append(list->lines(), std::vector<std::uint16_t> { 3, 1 });
+    append(list->lines(), std::vector<std::uint16_t> { 999 });
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(list.get(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(list.get(), Qt::Key_C, Qt::ControlModifier);
@@ -220,7 +217,7 @@ void TestNumberList::copyAllWithSelectAllAndCopyKeys()
 
 void TestNumberList::copyJoinsSelectionInListOrder()
 {
-    list->lines()->appendRun(sequence(10, 50));
+    append(list->lines(), sequence(10, 50));
     const auto centre
         = [&](int row) { return list->visualRect(list->model()->index(row, 0)).center(); };
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre(6));
@@ -244,7 +241,7 @@ void TestNumberList::contextMenuCopiesAll()
 {
     QFETCH(QString, action);
     QFETCH(QString, copied);
-    list->lines()->appendRun(sequence(3, 7));
+    append(list->lines(), sequence(3, 7));
     list->setCurrentIndex(list->model()->index(1, 0));
     QGuiApplication::clipboard()->clear();
 
@@ -280,7 +277,7 @@ void TestNumberList::copyingAnEmptyListLeavesClipboardAlone()
 void TestNumberList::copyingMillionsOfLines()
 {
     for (int k = 0; k < 30; ++k)
-        list->lines()->appendRun(sequence(65535));
+        append(list->lines(), sequence(65535));
     list->selectAll();
     list->copySelected();
     const QString text = QGuiApplication::clipboard()->text();

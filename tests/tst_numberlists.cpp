@@ -1,5 +1,8 @@
+#include "errorcollector.h"
+#include "numberlist.h"
+#include "numberlistmodel.h"
+#include "oracle.h"
 #include "random.h"
-#include "support.h"
 #include "tfgenerator.h"
 
 #include <QLineEdit>

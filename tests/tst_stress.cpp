@@ -1,5 +1,7 @@
+#include "errorcollector.h"
+#include "numberlist.h"
+#include "oracle.h"
 #include "random.h"
-#include "support.h"
 #include "tfgenerator.h"
 
 #include <QLineEdit>

@@ -1,13 +1,15 @@
 #include "tfgenerator.h"
 
+#include "ui_tfgenerator.h"
+
+#include "drawrules.h"
 #include "eventtrap.h"
+#include "numberlist.h"
+#include "numberlistmodel.h"
 #include "random.h"
 #include "strtoint.h"
 
 #include <QStyle>
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -21,7 +23,26 @@ std::uint16_t readWord(const QLineEdit *field)
 Tfgenerator::Tfgenerator(QWidget *parent)
     : QWidget(parent)
 {
-    setupUi(this);
+    Ui::Tfgenerator layout;
+    layout.setupUi(this);
+    BitBtn1 = layout.BitBtn1;
+    b_von0bis10 = layout.b_von0bis10;
+    b_wuerfelzahlen = layout.b_wuerfelzahlen;
+    b_nurdreistellig = layout.b_nurdreistellig;
+    b_vonabisb = layout.b_vonabisb;
+    b_solangebis6 = layout.b_solangebis6;
+    b_loeschen = layout.b_loeschen;
+    e_a = layout.e_a;
+    e_b = layout.e_b;
+    e_anzahl = layout.e_anzahl;
+    Label1 = layout.Label1;
+    Label2 = layout.Label2;
+    ListBox1 = layout.ListBox1;
+    ListBox2 = layout.ListBox2;
+    ListBox3 = layout.ListBox3;
+    ListBox4 = layout.ListBox4;
+    ListBox5 = layout.ListBox5;
+
     // The designed place on screen; uic only applies the size of a top-level window.
     move(448, 228);
     // The labels take the size of their captions, so no font's metrics can cut a caption off.
@@ -49,24 +70,18 @@ void Tfgenerator::b_loeschenClick(QObject *)
 void Tfgenerator::b_nurdreistelligClick(QObject *)
 {
     const std::uint16_t anzahl = readWord(e_anzahl);
-    ListBox3->lines()->appendRun(anzahl, [] { return Random(900) + 100; });
+    ListBox3->lines()->appendRun(anzahl, DrawRules::dreistelligRange, DrawRules::dreistellig);
 }
 
 void Tfgenerator::b_solangebis6Click(QObject *)
 {
-    std::vector<std::uint16_t> zahlen;
-    std::uint16_t zz = 0;
-    do {
-        zz = static_cast<std::uint16_t>(Random(6) + 1);
-        zahlen.push_back(zz);
-    } while (zz != 6);
-    ListBox5->lines()->appendRun(zahlen);
+    ListBox5->lines()->appendRun(DrawRules::solangebis6(), DrawRules::wuerfelRange);
 }
 
 void Tfgenerator::b_von0bis10Click(QObject *)
 {
     const std::uint16_t anzahl = readWord(e_anzahl);
-    ListBox1->lines()->appendRun(anzahl, [] { return Random(11); });
+    ListBox1->lines()->appendRun(anzahl, DrawRules::von0bis10Range, DrawRules::von0bis10);
 }
 
 void Tfgenerator::b_vonabisbClick(QObject *)
@@ -74,16 +89,14 @@ void Tfgenerator::b_vonabisbClick(QObject *)
     const std::uint16_t a = readWord(e_a);
     const std::uint16_t b = readWord(e_b);
     const std::uint16_t anzahl = readWord(e_anzahl);
-    // Reversed bounds draw between the same two numbers.
-    const std::int64_t lo = std::min(a, b);
-    const std::int64_t hi = std::max(a, b);
-    ListBox4->lines()->appendRun(anzahl, [=] { return lo + Random(hi - lo + 1); });
+    const NumberRange range = DrawRules::vonabisbRange(a, b);
+    ListBox4->lines()->appendRun(anzahl, range, [range] { return DrawRules::vonabisb(range); });
 }
 
 void Tfgenerator::b_wuerfelzahlenClick(QObject *)
 {
     const std::uint16_t anzahl = readWord(e_anzahl);
-    ListBox2->lines()->appendRun(anzahl, [] { return Random(6) + 1; });
+    ListBox2->lines()->appendRun(anzahl, DrawRules::wuerfelRange, DrawRules::wuerfelzahl);
 }
 
 void Tfgenerator::FormCreate(QObject *)

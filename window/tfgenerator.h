@@ -1,15 +1,18 @@
 #pragma once
 
-#include "ui_tfgenerator.h"
-
 #include <QWidget>
+
+class NumberList;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 // The program's window. Its controls and their places come from tfgenerator.ui; each control is a
 // field of the class under its object name. Five generator buttons each append one run of
 // numbered lines ("i:  zz") to the list below them; "alle löschen" empties all five lists.
 // Handlers read the entry fields when clicked and raise EConvertError for unusable text; the
 // event trap they run in shows it, and nothing has been appended by then.
-class Tfgenerator : public QWidget, private Ui::Tfgenerator
+class Tfgenerator : public QWidget
 {
     Q_OBJECT
 
@@ -23,4 +26,23 @@ public:
     void b_vonabisbClick(QObject *Sender);
     void b_wuerfelzahlenClick(QObject *Sender);
     void FormCreate(QObject *Sender);
+
+private:
+    QPushButton *BitBtn1;
+    QPushButton *b_von0bis10;
+    QPushButton *b_wuerfelzahlen;
+    QPushButton *b_nurdreistellig;
+    QPushButton *b_vonabisb;
+    QPushButton *b_solangebis6;
+    QPushButton *b_loeschen;
+    QLineEdit *e_a;
+    QLineEdit *e_b;
+    QLineEdit *e_anzahl;
+    QLabel *Label1;
+    QLabel *Label2;
+    NumberList *ListBox1;
+    NumberList *ListBox2;
+    NumberList *ListBox3;
+    NumberList *ListBox4;
+    NumberList *ListBox5;
 };

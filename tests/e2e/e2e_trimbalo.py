@@ -18,15 +18,11 @@ import unittest
 import pyatspi
 from Xlib import X, display as xdisplay, protocol
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../scripts"))
+from xvfb import Xvfb  # noqa: E402
+
 EXE = None
 WINDOW = (448, 228)
-
-
-def free_display():
-    for n in range(90, 200):
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-            return f":{n}"
-    raise RuntimeError("no free X display")
 
 
 def wait_for(condition, timeout=20.0, what="condition"):
@@ -73,20 +69,14 @@ class Trimbalo:
 class EndToEnd(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.display = free_display()
-        cls.xvfb = subprocess.Popen(["Xvfb", cls.display, "-screen", "0", "1280x1024x24",
-                                     "-nolisten", "tcp"], stderr=subprocess.DEVNULL)
-        cls.env = dict(os.environ, DISPLAY=cls.display, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        cls.env.pop("QT_QPA_PLATFORM", None)
-        wait_for(lambda: subprocess.run(["xdpyinfo"], env=cls.env, capture_output=True)
-                 .returncode == 0, what="Xvfb")
-        cls.x = xdisplay.Display(cls.display)
+        cls.xvfb = Xvfb("1280x1024")
+        cls.env = cls.xvfb.env(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        cls.x = xdisplay.Display(cls.xvfb.display)
 
     @classmethod
     def tearDownClass(cls):
         cls.x.close()
-        cls.xvfb.terminate()
-        cls.xvfb.wait()
+        cls.xvfb.stop()
 
     def setUp(self):
         self.app = Trimbalo(self.env)

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "errordialog.h"
-
-#include <QStringList>
-
 #include <cstdint>
 #include <random>
 
@@ -29,23 +25,4 @@ public:
 
 private:
     std::mt19937 mt;
-};
-
-// While it lives, every error dialog is answered with OK and the first line of its text (the
-// error's message) is kept in messages.
-class ErrorCollector
-{
-public:
-    ErrorCollector()
-    {
-        ErrorDialog::setResponderForTesting([this](QMessageBox &box) {
-            messages << box.text().section(u'\r', 0, 0);
-            return QMessageBox::Ok;
-        });
-    }
-    ~ErrorCollector() { ErrorDialog::setResponderForTesting({}); }
-    ErrorCollector(const ErrorCollector &) = delete;
-    ErrorCollector &operator=(const ErrorCollector &) = delete;
-
-    QStringList messages;
 };

@@ -1,6 +1,7 @@
 #include "numberlist.h"
 
 #include "eventtrap.h"
+#include "numberlistmodel.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -13,113 +14,14 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <new>
-
-namespace {
-
-// Grows geometrically, as push_back would, so that repeated appends stay linear in total.
-template<class T> void reserveFor(std::vector<T> &v, std::size_t extra)
-{
-    const std::size_t needed = v.size() + extra;
-    if (needed > v.capacity())
-        v.reserve(std::max(needed, 2 * v.capacity()));
-}
-
-// The counter of row in the run that starts at runStart. It is a 16-bit number: a run past
-// 65,535 lines numbers on from 0.
-std::uint16_t counterIn(std::int32_t runStart, int row)
-{
-    return static_cast<std::uint16_t>(row - runStart + 1);
-}
-
-// "i:  zz" for counter i and number zz; at most 13 characters.
-constexpr std::size_t maxLineLength = 13;
-
-std::size_t formatLine(char *out, std::uint16_t counter, std::uint16_t number)
-{
-    char *end = std::to_chars(out, out + 5, counter).ptr;
-    *end++ = ':';
-    *end++ = ' ';
-    *end++ = ' ';
-    end = std::to_chars(end, end + 5, number).ptr;
-    return std::size_t(end - out);
-}
-
-} // namespace
-
-int NumberListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : lineCount();
-}
-
-QVariant NumberListModel::data(const QModelIndex &index, int role) const
-{
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= lineCount())
-        return {};
-    return lineAt(index.row());
-}
-
-std::uint16_t NumberListModel::counterAt(int row) const
-{
-    return counterIn(*(std::upper_bound(runStarts.begin(), runStarts.end(), row) - 1), row);
-}
-
-QString NumberListModel::lineAt(int row) const
-{
-    char line[maxLineLength];
-    return QString::fromLatin1(line, qsizetype(formatLine(line, counterAt(row), numberAt(row))));
-}
-
-void NumberListModel::appendText(std::string &text, int first, int last) const
-{
-    if (first > last)
-        return;
-    auto run = std::upper_bound(runStarts.begin(), runStarts.end(), first) - 1;
-    for (int row = first; row <= last; ++row) {
-        while (run + 1 != runStarts.end() && *(run + 1) <= row)
-            ++run;
-        char line[maxLineLength + 1];
-        const std::size_t length = formatLine(line, counterIn(*run, row), numberAt(row));
-        line[length] = '\n';
-        text.append(line, length + 1);
-    }
-}
-
-void NumberListModel::makeRoomFor(std::size_t count)
-{
-    const int held = lineCount();
-    if (count > static_cast<std::size_t>(capacity - held))
-        throw EListFullError("The list cannot take " + std::to_string(count)
-            + " more lines: it holds " + std::to_string(held) + " of at most "
-            + std::to_string(capacity));
-    try {
-        reserveFor(numbers, count);
-        reserveFor(runStarts, 1);
-    } catch (const std::bad_alloc &) {
-        throw EListFullError(
-            "Not enough memory for " + std::to_string(count) + " more lines in the list");
-    }
-}
-
-void NumberListModel::clear()
-{
-    beginResetModel();
-    // Swapping with empty vectors hands the memory of a huge list back.
-    std::vector<std::uint16_t>().swap(numbers);
-    std::vector<std::int32_t>().swap(runStarts);
-    endResetModel();
-}
+#include <string>
 
 NumberList::NumberList(QWidget *parent)
     : QListView(parent)
     , lineModel(new NumberListModel(this))
 {
-    setUniformItemSizes(true);
     setSelectionMode(ExtendedSelection);
-    setVerticalScrollMode(ScrollPerItem);
-    setHorizontalScrollMode(ScrollPerPixel);
     setModel(lineModel);
 }
 
@@ -213,7 +115,8 @@ void NumberList::keyboardSearch(const QString &)
 
 void NumberList::doItemsLayout()
 {
-    // The layout is arithmetic: nothing to lay out but the scroll bars.
+    // Skips QListView's layout of every line: the layout is arithmetic, only the scroll bars
+    // need setting.
     QAbstractItemView::doItemsLayout();
 }
 
@@ -254,7 +157,7 @@ void NumberList::copyRows(std::vector<std::pair<int, int>> ranges) const
     for (const auto &[top, bottom] : ranges) {
         const int first = std::max(top, next);
         if (first <= bottom)
-            lineModel->appendText(text, first, bottom);
+            lineModel->store().appendText(text, first, bottom);
         next = std::max(next, bottom + 1);
     }
     if (!text.empty())
@@ -407,11 +310,6 @@ void NumberList::paintEvent(QPaintEvent *event)
     }
 }
 
-void NumberList::resizeEvent(QResizeEvent *event)
-{
-    QAbstractItemView::resizeEvent(event);
-}
-
 void NumberList::scrollContentsBy(int dx, int dy)
 {
     // dy counts lines, dx pixels.
@@ -427,20 +325,10 @@ void NumberList::changeEvent(QEvent *event)
 
 void NumberList::rowsInserted(const QModelIndex &parent, int start, int end)
 {
+    // Skips QListView's bookkeeping of every inserted line.
     QAbstractItemView::rowsInserted(parent, start, end);
     updateGeometries();
     viewport()->update();
-}
-
-void NumberList::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
-{
-    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
-}
-
-void NumberList::dataChanged(
-    const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
-{
-    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
 }
 
 void NumberList::currentChanged(const QModelIndex &current, const QModelIndex &previous)

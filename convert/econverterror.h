@@ -1,0 +1,10 @@
+#pragma once
+
+#include <stdexcept>
+
+// Raised for a text that is not an integer, or not one the program can use.
+class EConvertError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};

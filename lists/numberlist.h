@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QListView>
+
+#include <utility>
+#include <vector>
+
+class NumberListModel;
+
+// A list box of the window: a list view over its own NumberListModel.
+//
+// Every line has the same height, so the view places lines by arithmetic: it keeps no per-line
+// layout (QListView's own costs four bytes and a pass over all lines after every insertion) and
+// paints only the lines in sight. Scrolling goes line by line; the scroll bar's value is the top
+// line. Every virtual of QListView that touches its own layout is replaced here.
+class NumberList : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit NumberList(QWidget *parent = nullptr);
+
+    NumberListModel *lines() const { return lineModel; }
+
+    // Put the selected lines, or all lines, on the clipboard as text, one line per line.
+    void copySelected() const;
+    void copyAll() const;
+
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    void keyboardSearch(const QString &search) override;
+    void doItemsLayout() override;
+    void reset() override;
+    void selectAll() override;
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex &index) const override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    void updateGeometries() override;
+    QSize viewportSizeHint() const override;
+    void paintEvent(QPaintEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(
+        const QItemSelection &selected, const QItemSelection &deselected) override;
+
+private:
+    void copyRows(std::vector<std::pair<int, int>> ranges) const;
+    int rowHeight() const;
+    int contentWidth() const;
+    int topRow() const;
+    int visibleRows() const;
+    int rowAt(int y) const;
+
+    NumberListModel *lineModel;
+    mutable int cachedRowHeight = 0;
+    mutable int cachedContentWidth = 0;
+};

@@ -1,0 +1,90 @@
+#include "linestore.h"
+
+#include "elistfullerror.h"
+
+#include <algorithm>
+#include <charconv>
+#include <new>
+
+namespace {
+
+// Grows geometrically, as push_back would, so that repeated appends stay linear in total.
+template<class T> void reserveFor(std::vector<T> &v, std::size_t extra)
+{
+    const std::size_t needed = v.size() + extra;
+    if (needed > v.capacity())
+        v.reserve(std::max(needed, 2 * v.capacity()));
+}
+
+std::uint16_t counterIn(const LineStore::Run &run, int row)
+{
+    return static_cast<std::uint16_t>(row - run.first + 1);
+}
+
+} // namespace
+
+std::size_t LineStore::formatLine(char *out, std::uint16_t counter, std::uint16_t number)
+{
+    char *end = std::to_chars(out, out + 5, counter).ptr;
+    *end++ = ':';
+    *end++ = ' ';
+    *end++ = ' ';
+    end = std::to_chars(end, end + 5, number).ptr;
+    return std::size_t(end - out);
+}
+
+void LineStore::makeRoomFor(std::size_t count)
+{
+    const int held = lineCount();
+    if (count > static_cast<std::size_t>(rowLimit - held))
+        throw EListFullError("The list cannot take " + std::to_string(count)
+            + " more lines: it holds " + std::to_string(held) + " of at most "
+            + std::to_string(rowLimit));
+    try {
+        reserveFor(numberList, count);
+        reserveFor(runList, 1);
+    } catch (const std::bad_alloc &) {
+        throw EListFullError(
+            "Not enough memory for " + std::to_string(count) + " more lines in the list");
+    }
+}
+
+void LineStore::clear()
+{
+    // Swapping with empty vectors hands the memory of a huge list back.
+    std::vector<std::uint16_t>().swap(numberList);
+    std::vector<Run>().swap(runList);
+}
+
+int LineStore::runOf(int row) const
+{
+    const auto after = std::upper_bound(
+        runList.begin(), runList.end(), row, [](int r, const Run &run) { return r < run.first; });
+    return int(after - runList.begin()) - 1;
+}
+
+std::uint16_t LineStore::counterAt(int row) const
+{
+    return counterIn(runList[std::size_t(runOf(row))], row);
+}
+
+std::string LineStore::lineAt(int row) const
+{
+    char line[maxLineLength];
+    return { line, formatLine(line, counterAt(row), numberAt(row)) };
+}
+
+void LineStore::appendText(std::string &text, int first, int last) const
+{
+    if (first > last)
+        return;
+    std::size_t run = std::size_t(runOf(first));
+    for (int row = first; row <= last; ++row) {
+        while (run + 1 < runList.size() && runList[run + 1].first <= row)
+            ++run;
+        char line[maxLineLength + 1];
+        const std::size_t length = formatLine(line, counterIn(runList[run], row), numberAt(row));
+        line[length] = '\n';
+        text.append(line, length + 1);
+    }
+}
