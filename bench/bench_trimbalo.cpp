@@ -2,12 +2,15 @@
 // list and on one of 5 million lines, against the least any implementation must spend (the draws
 // and the formatting alone) and against the obvious QListWidget implementation; and the lists at
 // 10 million lines: memory per line and scrolling to the end.
+#include "drawrules.h"
+#include "listsaver.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
 #include "tfgenerator.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,6 +19,8 @@
 
 #include <array>
 #include <charconv>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -63,13 +68,18 @@ void fill(NumberListModel &model, int lines)
         std::vector<std::uint16_t>(std::size_t(lines - model.lineCount()), 7), { 7, 7 });
 }
 
-long residentKiB()
+long statusKiB(const char *field)
 {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::char_traits<char>::length(field)));
     return 0;
+}
+
+long residentKiB()
+{
+    return statusKiB("VmRSS:");
 }
 
 void paint(QWidget *widget)
@@ -205,6 +215,67 @@ void BM_ScrollToEnd(benchmark::State &state)
     state.SetLabel("scroll to the end and paint");
 }
 BENCHMARK(BM_ScrollToEnd)->Arg(65535)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
+
+// Saving a list of 10 million die rolls, beside what a user would reach for instead:
+// shuf -r -i 1-6 -n 10000000 -o FILE, timed in the same run on the same file system.
+constexpr int savedLines = 10'000'000;
+const QString savedFile = QStringLiteral("/tmp/trimbalo-bench-save");
+
+NumberList &savedList()
+{
+    static NumberList *list = [] {
+        auto *created = new NumberList;
+        randseed = 777;
+        for (int held = 0; held < savedLines; held += clickCount)
+            created->lines()->appendRun(std::size_t(std::min(clickCount, savedLines - held)),
+                { 1, 6 }, DrawRules::wuerfelzahl);
+        return created;
+    }();
+    return *list;
+}
+
+void BM_Save(benchmark::State &state)
+{
+    const auto format
+        = state.range(0) == 0 ? LineTextWriter::Format::Text : LineTextWriter::Format::Csv;
+    const LineStore &lines = savedList().lines()->store();
+    for (auto _ : state)
+        if (!ListSaver::save(nullptr, lines, savedFile, format))
+            state.SkipWithError("the save failed");
+    QFile::remove(savedFile);
+    state.SetLabel(format == LineTextWriter::Format::Text ? "10 million lines as text"
+                                                          : "10 million lines as CSV");
+}
+BENCHMARK(BM_Save)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ShufReference(benchmark::State &state)
+{
+    const std::string command
+        = "shuf -r -i 1-6 -n " + std::to_string(savedLines) + " -o " + savedFile.toStdString();
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("shuf failed");
+    QFile::remove(savedFile);
+    state.SetLabel("shuf -r -i 1-6 -n 10000000 -o FILE");
+}
+BENCHMARK(BM_ShufReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveMemory(benchmark::State &state)
+{
+    const LineStore &lines = savedList().lines()->store();
+    double extra = 0;
+    for (auto _ : state) {
+        // Resets the peak resident size, so that the peak below is the save's.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = residentKiB();
+        ListSaver::save(nullptr, lines, savedFile, LineTextWriter::Format::Csv);
+        extra = double(statusKiB("VmHWM:") - before) / 1024.0;
+    }
+    QFile::remove(savedFile);
+    state.counters["peak_mib_above_list"] = extra;
+    state.SetLabel("peak resident memory while saving, above the list");
+}
+BENCHMARK(BM_SaveMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Prints the benchmark results as a Markdown table, with the ratios against their targets.
 
-Usage: report.py RESULTS.json STARTUP.json
+Usage: report.py RESULTS.json STARTUP.json COPY.json
 """
 
 import json
@@ -18,6 +18,7 @@ def milliseconds(run):
 def main():
     results = json.load(open(sys.argv[1]))
     startup = json.load(open(sys.argv[2]))
+    copy = json.load(open(sys.argv[3]))
     runs = {r["name"]: r for r in results["benchmarks"] if r.get("run_type") == "iteration"}
     context = results["context"]
 
@@ -29,11 +30,16 @@ def main():
         extra = ""
         if "bytes_per_line" in run:
             extra = f" ({run['bytes_per_line']:.2f} bytes per line)"
+        if "peak_mib_above_list" in run:
+            extra = f" ({run['peak_mib_above_list']:.1f} MiB)"
         print(f"| `{name}` | {run.get('label', '')}{extra} | {milliseconds(run):.3f} |")
     for label, times in startup.items():
         print(f"| start-up `{label}` | exec to first paint, median of {len(times)} "
               f"(min {min(times) * 1e3:.1f}, max {max(times) * 1e3:.1f}) | "
               f"{statistics.median(times) * 1e3:.1f} |")
+    print(f"| copy `Ctrl+C` | 10,026,855 selected lines read by xclip at once: slowest of "
+          f"{copy['answers']} pings answered | {copy['slowest_answer_s'] * 1e3:.1f} |")
+    print(f"| copy read | until xclip holds all {copy['lines']:,} lines | {copy['read_s'] * 1e3:.1f} |")
 
     floor = milliseconds(runs["BM_Floor"])
     clicks = [r for n, r in runs.items() if n.startswith("BM_Click/")]
@@ -45,6 +51,11 @@ def main():
     memory = runs["BM_MemoryPerLine/10000000/iterations:1"]["bytes_per_line"]
     scroll = milliseconds(runs["BM_ScrollToEnd/10000000"]) / milliseconds(runs["BM_ScrollToEnd/65535"])
     start = statistics.median(startup["trimbalo"]) / statistics.median(startup["hello"])
+    shuf = milliseconds(runs["BM_ShufReference/real_time"])
+    save_text = milliseconds(runs["BM_Save/0/real_time"]) / shuf
+    save_csv = milliseconds(runs["BM_Save/1/real_time"]) / shuf
+    save_memory = runs["BM_SaveMemory/iterations:1"]["peak_mib_above_list"]
+    answer = copy["slowest_answer_s"] * 1e3
 
     print("\n| Target | Measured | Goal | Met |")
     print("|---|---:|---:|:---:|")
@@ -56,6 +67,12 @@ def main():
         ("resident bytes per line at 10 million lines", memory, "<= 8", memory <= 8),
         ("scroll to end: 10 million / 65,535 lines", scroll, "<= 2", scroll <= 2),
         ("start-up: trimbalo / bare Qt window", start, "<= 1.3", start <= 1.3),
+        ("save 10 million lines as text / shuf", save_text, "<= 0.5", save_text <= 0.5),
+        ("save 10 million lines as CSV / shuf", save_csv, "<= 1", save_csv <= 1),
+        ("peak MiB above the list while saving", save_memory, "<= 16", save_memory <= 16),
+        ("slowest answer (ms) while copying 10 million lines", answer, "<= 300", answer <= 300),
+        ("copy lines correct (10,026,855 read)", copy["lines"], "= 10026855",
+         copy["lines"] == 10026855),
     ]
     for what, value, goal, met in rows:
         print(f"| {what} | {value:.2f} | {goal} | {'yes' if met else 'no'} |")

@@ -1,6 +1,8 @@
 #include "numberlist.h"
 
 #include "eventtrap.h"
+#include "linetextwriter.h"
+#include "listsaver.h"
 #include "numberlistmodel.h"
 
 #include <QAccessible>
@@ -9,13 +11,38 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
-#include <string>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// Asks the kernel to back a large buffer that is about to be filled with huge pages: filling the
+// text of millions of lines otherwise costs a page fault every 4 KiB, which on some machines
+// takes longer than forming the text.
+void adviseHugePages(QByteArray &buffer)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
+    const std::uintptr_t first = (start + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t end = (start + std::uintptr_t(buffer.size())) & ~(hugePage - 1);
+    if (first < end)
+        madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(buffer);
+#endif
+}
+
+} // namespace
 
 NumberList::NumberList(QWidget *parent)
     : QListView(parent)
@@ -150,19 +177,25 @@ void NumberList::copyAll() const
 
 void NumberList::copyRows(std::vector<std::pair<int, int>> ranges) const
 {
-    // Lines go out in the list's order, each once, however the selection was made.
-    std::sort(ranges.begin(), ranges.end());
-    std::string text;
-    int next = 0;
-    for (const auto &[top, bottom] : ranges) {
-        const int first = std::max(top, next);
-        if (first <= bottom)
-            lineModel->store().appendText(text, first, bottom);
-        next = std::max(next, bottom + 1);
-    }
-    if (!text.empty())
-        QGuiApplication::clipboard()->setText(
-            QString::fromLatin1(text.data(), qsizetype(text.size())));
+    std::vector<LineTextWriter::RowSpan> spans;
+    for (const auto &[top, bottom] : ranges)
+        spans.push_back({ top, bottom });
+    LineTextWriter writer(lineModel->store(), LineTextWriter::Format::Text, std::move(spans));
+    if (writer.lineCount() == 0)
+        return;
+    // The text is formed once, as UTF-8, and handed over as it is: a desktop's clipboard reads
+    // UTF-8, so no UTF-16 copy of millions of lines is made.
+    QByteArray text(qsizetype(writer.sizeBound()), Qt::Uninitialized);
+    adviseHugePages(text);
+    text.truncate(qsizetype(writer.write(text.data(), std::size_t(text.size()))));
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("text/plain"), text);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void NumberList::saveAs()
+{
+    ListSaver::saveAs(this, lineModel->store(), listCaption);
 }
 
 void NumberList::keyPressEvent(QKeyEvent *event)
@@ -173,12 +206,16 @@ void NumberList::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Save)) {
+        EventTrap::run([this] { saveAs(); });
+        event->accept();
+        return;
+    }
     QListView::keyPressEvent(event);
 }
 
-void NumberList::contextMenuEvent(QContextMenuEvent *event)
+void NumberList::addActions(QMenu &menu)
 {
-    QMenu menu(this);
     QAction *copy = menu.addAction(
         QStringLiteral("Kopieren"), this, [this] { EventTrap::run([this] { copySelected(); }); });
     copy->setShortcut(QKeySequence::Copy);
@@ -186,6 +223,15 @@ void NumberList::contextMenuEvent(QContextMenuEvent *event)
     QAction *copyEverything = menu.addAction(
         QStringLiteral("Alle kopieren"), this, [this] { EventTrap::run([this] { copyAll(); }); });
     copyEverything->setEnabled(lineModel->lineCount() > 0);
+    QAction *save = menu.addAction(
+        QStringLiteral("Speichern unter…"), this, [this] { EventTrap::run([this] { saveAs(); }); });
+    save->setShortcut(QKeySequence::Save);
+}
+
+void NumberList::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    addActions(menu);
     menu.exec(event->globalPos());
 }
 

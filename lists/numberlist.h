@@ -6,6 +6,7 @@
 #include <vector>
 
 class NumberListModel;
+class QMenu;
 
 // A list box of the window: a list view over its own NumberListModel.
 //
@@ -22,9 +23,15 @@ public:
 
     NumberListModel *lines() const { return lineModel; }
 
+    // The caption of the list's button, which names the list in file names and window titles.
+    QString caption() const { return listCaption; }
+    void setCaption(const QString &caption) { listCaption = caption; }
+
     // Put the selected lines, or all lines, on the clipboard as text, one line per line.
     void copySelected() const;
     void copyAll() const;
+    // Saves the whole list to a file the user chooses.
+    void saveAs();
 
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
@@ -55,6 +62,7 @@ protected:
 
 private:
     void copyRows(std::vector<std::pair<int, int>> ranges) const;
+    void addActions(QMenu &menu);
     int rowHeight() const;
     int contentWidth() const;
     int topRow() const;
@@ -62,6 +70,7 @@ private:
     int rowAt(int y) const;
 
     NumberListModel *lineModel;
+    QString listCaption;
     mutable int cachedRowHeight = 0;
     mutable int cachedContentWidth = 0;
 };

@@ -73,18 +73,3 @@ std::string LineStore::lineAt(int row) const
     char line[maxLineLength];
     return { line, formatLine(line, counterAt(row), numberAt(row)) };
 }
-
-void LineStore::appendText(std::string &text, int first, int last) const
-{
-    if (first > last)
-        return;
-    std::size_t run = std::size_t(runOf(first));
-    for (int row = first; row <= last; ++row) {
-        while (run + 1 < runList.size() && runList[run + 1].first <= row)
-            ++run;
-        char line[maxLineLength + 1];
-        const std::size_t length = formatLine(line, counterIn(runList[run], row), numberAt(row));
-        line[length] = '\n';
-        text.append(line, length + 1);
-    }
-}

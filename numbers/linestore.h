@@ -59,8 +59,6 @@ public:
     // The index into runs() of the run that holds row.
     int runOf(int row) const;
     std::string lineAt(int row) const;
-    // Appends the lines first to last, each followed by a line break.
-    void appendText(std::string &text, int first, int last) const;
 
     int capacity() const { return rowLimit; }
     // Tests lower the row limit to reach it without billions of lines.

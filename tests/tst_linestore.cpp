@@ -36,8 +36,6 @@ private slots:
     void linesAreNumberedPerRun();
     void runsKeepTheirFirstRowAndRange();
     void counterWrapsAfter65535Lines();
-    void textOfRowRangesAcrossRuns_data();
-    void textOfRowRangesAcrossRuns();
     void refusedRunDrawsAndAppendsNothing();
     void clearEmptiesAndNumberingRestarts();
 };
@@ -76,31 +74,6 @@ void TestLineStore::counterWrapsAfter65535Lines()
     QCOMPARE(store.lineAt(65534), std::string("65535:  65534"));
     QCOMPARE(store.lineAt(65535), std::string("0:  65535"));
     QCOMPARE(store.lineAt(65536), std::string("1:  0"));
-}
-
-void TestLineStore::textOfRowRangesAcrossRuns_data()
-{
-    QTest::addColumn<int>("first");
-    QTest::addColumn<int>("last");
-    QTest::addColumn<QByteArray>("text");
-    QTest::newRow("all") << 0 << 4 << QByteArray("1:  10\n2:  11\n3:  12\n1:  999\n2:  998\n");
-    QTest::newRow("inside a run") << 1 << 1 << QByteArray("2:  11\n");
-    QTest::newRow("across the boundary") << 2 << 3 << QByteArray("3:  12\n1:  999\n");
-    QTest::newRow("second run alone") << 3 << 4 << QByteArray("1:  999\n2:  998\n");
-    QTest::newRow("empty range") << 3 << 2 << QByteArray();
-}
-
-void TestLineStore::textOfRowRangesAcrossRuns()
-{
-    QFETCH(int, first);
-    QFETCH(int, last);
-    QFETCH(QByteArray, text);
-    LineStore store;
-    store.appendRun(sequence(3, 10), anyNumber);
-    store.appendRun(std::vector<std::uint16_t> { 999, 998 }, anyNumber);
-    std::string out = "before\n";
-    store.appendText(out, first, last);
-    QCOMPARE(QByteArray::fromStdString(out), "before\n" + text);
 }
 
 void TestLineStore::refusedRunDrawsAndAppendsNothing()

@@ -262,7 +262,7 @@ void TestNumberList::contextMenuCopiesAll()
         QContextMenuEvent::Mouse, inside, list->viewport()->mapToGlobal(inside));
     QCoreApplication::sendEvent(list->viewport(), &event);
 
-    QCOMPARE(offered, (QStringList { "Kopieren", "Alle kopieren" }));
+    QCOMPARE(offered, (QStringList { "Kopieren", "Alle kopieren", "Speichern unter…" }));
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
 

@@ -49,6 +49,12 @@ Tfgenerator::Tfgenerator(QWidget *parent)
     Label1->adjustSize();
     Label2->adjustSize();
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    // Each list is named after its button, in file names and window titles.
+    ListBox1->setCaption(b_von0bis10->text());
+    ListBox2->setCaption(b_wuerfelzahlen->text());
+    ListBox3->setCaption(b_nurdreistellig->text());
+    ListBox4->setCaption(b_vonabisb->text());
+    ListBox5->setCaption(b_solangebis6->text());
 
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
     EventTrap::bindClick(b_von0bis10, this, &Tfgenerator::b_von0bis10Click);

@@ -9,9 +9,12 @@ read through the window's accessibility interface, as a screen reader would read
 """
 
 import os
+import random
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -25,13 +28,13 @@ EXE = None
 WINDOW = (448, 228)
 
 
-def wait_for(condition, timeout=20.0, what="condition"):
+def wait_for(condition, timeout=20.0, what="condition", interval=0.05):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         value = condition()
         if value:
             return value
-        time.sleep(0.05)
+        time.sleep(interval)
     raise AssertionError(f"timed out waiting for {what}")
 
 
@@ -47,6 +50,11 @@ class Trimbalo:
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *args], env=self.env, check=True, capture_output=True,
                               text=True, timeout=30).stdout
+
+    def windows(self, name):
+        """The visible windows titled name exactly."""
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
+                              env=self.env, capture_output=True, text=True).stdout.split()
 
     def click_at(self, x, y):
         """Clicks at a point of the window's client area."""
@@ -79,10 +87,22 @@ class EndToEnd(unittest.TestCase):
         cls.xvfb.stop()
 
     def setUp(self):
-        self.app = Trimbalo(self.env)
+        # A home of the program's own, with a documents folder for the file dialog to propose;
+        # the program must leave nothing else in it.
+        self.home = tempfile.mkdtemp(prefix="trimbalo-home-")
+        os.mkdir(os.path.join(self.home, "Documents"))
+        self.saved = []  # what the test had the program save in its home
+        env = dict(self.env, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
+        env.pop("XDG_DOCUMENTS_DIR", None)
+        self.app = Trimbalo(env)
 
     def tearDown(self):
         self.app.kill()
+        left = sorted(os.path.relpath(os.path.join(folder, name), self.home)
+                      for folder, dirs, files in os.walk(self.home) for name in dirs + files)
+        shutil.rmtree(self.home)
+        self.assertEqual([name for name in left if name != "Documents" and name not in self.saved],
+                         [], "the program wrote files of its own")
 
     def geometry(self):
         window = self.x.create_resource_object("window", self.app.window)
@@ -126,11 +146,27 @@ class EndToEnd(unittest.TestCase):
             return None
         return wait_for(find, what="the program on the accessibility bus")
 
+    def find(self, predicate):
+        """The accessibles below the program that fit, searched without reading the lines of
+        the lists, which may be millions."""
+        found = []
+        pending = [self.accessible_app()]
+        while pending:
+            node = pending.pop()
+            for k in range(node.childCount):
+                child = node.getChildAtIndex(k)
+                if child is None:
+                    continue
+                if predicate(child):
+                    found.append(child)
+                if child.getRoleName() != "list":
+                    pending.append(child)
+        return found
+
     def accessible(self, name, role):
         """The control with this accessible name and role, as a screen reader finds it."""
         def find():
-            found = pyatspi.findAllDescendants(
-                self.accessible_app(), lambda a: a.name == name and a.getRoleName() == role)
+            found = self.find(lambda a: a.name == name and a.getRoleName() == role)
             return found[0] if len(found) == 1 else None
         return wait_for(find, what=f"the {role} named {name!r}")
 
@@ -191,6 +227,156 @@ class EndToEnd(unittest.TestCase):
         # Escape answers the dialog with Cancel.
         self.app.xdotool("key", "Escape")
         self.assertEqual(self.app.wait(), 0)
+
+
+    # Saving through the real file dialog, and copying a huge list.
+
+    def fill(self, button, list_name, clicks, count):
+        """Clicks button clicks times with count in the count field; returns the list."""
+        expected = self.accessible(list_name, "list").childCount + clicks * count
+        self.accessible("Anzahl", "text").queryEditableText().setTextContents(str(count))
+        # Real clicks: the accessible press action animates the click, so presses in quick
+        # succession would fold into one.
+        x, y, width, height = self.accessible(button, "push button").queryComponent().getExtents(0)
+        self.app.xdotool("mousemove", str(x + width // 2), str(y + height // 2),
+                         "click", "--repeat", str(clicks), "--delay", "10", "1")
+        # A fresh look each time: the accessibility client keeps what it read of an object.
+        wait_for(lambda: self.accessible(list_name, "list").childCount == expected,
+                 timeout=120, what=f"{expected} lines in {list_name}")
+        return self.accessible(list_name, "list")
+
+    def save_through_dialog(self, path=None, replace=False):
+        """Types path (ASCII: xdotool types other letters unreliably) into the open file dialog,
+        or takes the name it proposes, and accepts it."""
+        dialog = wait_for(lambda: self.app.windows("Liste speichern"), what="the file dialog")[0]
+        self.app.xdotool("windowfocus", "--sync", dialog)
+        if path is not None:
+            self.app.xdotool("key", "ctrl+a")
+            self.app.xdotool("type", "--delay", "5", path)
+        self.app.xdotool("key", "Return")
+        if replace:
+            # The dialog's own question before it replaces a file.
+            self.accessible("Yes", "push button").queryAction().doAction(0)
+
+    MENU = ["Kopieren", "Alle kopieren", "Speichern unter…"]
+
+    def choose_from_context_menu(self, list_name, entry):
+        """Opens the list's context menu with the right button and clicks entry. A popup menu
+        is no child of the program for the accessibility bus, so the entry is found by its
+        place: the menu is the window under the pointer, its entries of equal height."""
+        view = self.accessible(list_name, "list")
+        x, y, width, _ = view.queryComponent().getExtents(0)
+        self.app.xdotool("mousemove", str(x + width // 2), str(y + 10), "click", "3")
+        main = str(self.app.window)
+        menu = wait_for(lambda: (lambda w: w if w != main else None)(
+            re.search(r"window:(\d+)", self.app.xdotool("getmouselocation")).group(1)),
+            what="the context menu")
+        geometry = self.app.xdotool("getwindowgeometry", "--shell", menu)
+        values = dict(line.split("=") for line in geometry.split())
+        top, height = int(values["Y"]), int(values["HEIGHT"])
+        row = (self.MENU.index(entry) + 0.5) * height / len(self.MENU)
+        self.app.xdotool("mousemove", str(int(values["X"]) + 20), str(int(top + row)), "click", "1")
+
+    def test_saving_by_menu_and_by_ctrl_s_in_both_formats(self):
+        self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 7)
+        self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 5)
+        lines = self.list_lines("Liste Würfelzahlen")
+        self.assertEqual(len(lines), 12)
+        folder = os.path.join(self.home, "Documents")
+        as_text = os.path.join(folder, "Würfelzahlen.txt")
+        as_csv = os.path.join(folder, "wuerfel.csv")
+        self.saved = ["Documents/Würfelzahlen.txt", "Documents/wuerfel.csv"]
+
+        # The name and folder the dialog proposes.
+        self.choose_from_context_menu("Liste Würfelzahlen", "Speichern unter…")
+        self.save_through_dialog()
+        wait_for(lambda: os.path.exists(as_text), what="the text file")
+        self.app.click_at(165 + 65, 140 + 10)
+        self.app.xdotool("key", "ctrl+s")
+        self.save_through_dialog(as_csv)
+        wait_for(lambda: os.path.exists(as_csv), what="the CSV file")
+
+        with open(as_text, "rb") as f:
+            self.assertEqual(f.read(), "".join(line + "\n" for line in lines).encode())
+        expected = ["Lauf;Zeile;Zahl"]
+        for k, line in enumerate(lines):
+            counter, number = line.split(":  ")
+            expected.append(f"{1 if k < 7 else 2};{counter};{number}")
+        with open(as_csv, "rb") as f:
+            self.assertEqual(f.read(), "".join(row + "\n" for row in expected).encode())
+
+    def test_failed_save_warns_and_keeps_the_old_file(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs root to mount a small tmpfs")
+        self.fill("nur dreistellig", "Liste nur dreistellig", 1, 65535)
+        for failure in ["full", "read-only"]:
+            with self.subTest(failure):
+                place = tempfile.mkdtemp(prefix="trimbalo-place-")
+                size = "64k" if failure == "full" else "1m"
+                subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", place],
+                               check=True)
+                try:
+                    path = os.path.join(place, "zahlen.txt")
+                    old = b"old numbers, to be kept byte for byte\n" * 100
+                    with open(path, "wb") as f:
+                        f.write(old)
+                    if failure == "read-only":
+                        subprocess.run(["mount", "-o", "remount,ro", place], check=True)
+                    self.app.click_at(300 + 65, 140 + 10)
+                    self.app.xdotool("key", "ctrl+s")
+                    self.save_through_dialog(path, replace=True)
+                    warning = wait_for(lambda: self.app.windows("Speichern fehlgeschlagen"),
+                                       what="the warning")[0]
+                    label = self.accessible_where(
+                        lambda a: a.getRoleName() == "label" and path in a.name)
+                    self.assertIn("Grund: ", label.name)
+                    self.app.xdotool("windowfocus", "--sync", warning)
+                    self.app.xdotool("key", "Return")
+                    wait_for(lambda: not self.app.windows("Speichern fehlgeschlagen"),
+                             what="the warning to close")
+                    with open(path, "rb") as f:
+                        self.assertEqual(f.read(), old)
+                    self.assertEqual(os.listdir(place), ["zahlen.txt"])
+                    self.assertEqual(self.accessible("Liste nur dreistellig", "list").childCount,
+                                     65535)
+                finally:
+                    subprocess.run(["umount", place], check=True)
+                    os.rmdir(place)
+
+    def accessible_where(self, predicate):
+        return wait_for(lambda: (self.find(predicate) or [None])[0], what="an accessible that fits")
+
+    def test_copying_ten_million_lines_while_a_clipboard_reader_reads_at_once(self):
+        runs = 153
+        view = self.fill("Würfelzahlen", "Liste Würfelzahlen", runs, 65535)
+        x, y, width, _ = view.queryComponent().getExtents(0)
+        self.app.xdotool("mousemove", str(x + width // 2), str(y + 10), "click", "1")
+        self.app.xdotool("key", "ctrl+a")
+        view.queryComponent().getExtents(0)  # the selection is made once this answers
+
+        clipboard = self.x.intern_atom("CLIPBOARD")
+        owner_before = self.x.get_selection_owner(clipboard)
+        self.app.xdotool("key", "ctrl+c")
+        # As a clipboard manager does: the moment the program owns the clipboard, read it.
+        wait_for(lambda: self.x.get_selection_owner(clipboard) != owner_before, interval=0.002,
+                 what="the program to own the clipboard")
+        with tempfile.TemporaryFile() as received:
+            reader = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=self.app.env,
+                                    stdout=received, timeout=60)
+            self.assertEqual(reader.returncode, 0)
+            received.seek(0)
+            text = received.read().decode()
+
+        copied = text.split("\n")
+        self.assertEqual(copied.pop(), "")
+        self.assertEqual(len(copied), runs * 65535)
+        for k, line in enumerate(copied):
+            counter, number = line.split(":  ")
+            if int(counter) != k % 65535 + 1 or number not in "123456" or len(number) != 1:
+                self.fail(f"line {k}: {line!r}")
+        # Lines anywhere in the list, as the screen reader reads them.
+        for k in random.Random(7).sample(range(len(copied)), 100):
+            self.assertEqual(view.getChildAtIndex(k).name, copied[k])
 
 
 if __name__ == "__main__":

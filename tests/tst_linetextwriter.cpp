@@ -1,0 +1,199 @@
+#include "linetextwriter.h"
+
+#include <QTest>
+
+#include <numeric>
+
+namespace {
+
+using Format = LineTextWriter::Format;
+using Spans = std::vector<LineTextWriter::RowSpan>;
+
+constexpr NumberRange anyNumber { 0, 65535 };
+
+// Runs of 3, 1 and 2 lines.
+LineStore smallList()
+{
+    LineStore store;
+    store.appendRun(std::vector<std::uint16_t> { 10, 11, 12 }, anyNumber);
+    store.appendRun(std::vector<std::uint16_t> { 999 }, anyNumber);
+    store.appendRun(std::vector<std::uint16_t> { 0, 65535 }, anyNumber);
+    return store;
+}
+
+// The whole text, written into buffers of chunkSize bytes each; checks that no write passes its
+// buffer and that every write but the last makes progress.
+QByteArray writeAll(LineTextWriter &writer, std::size_t chunkSize)
+{
+    QByteArray text;
+    std::vector<char> chunk(chunkSize + 16, '#');
+    while (!writer.atEnd()) {
+        const std::size_t length = writer.write(chunk.data(), chunkSize);
+        if (length == 0)
+            return "no progress";
+        for (std::size_t k = chunkSize; k < chunk.size(); ++k)
+            if (chunk[k] != '#')
+                return "wrote past its buffer";
+        text.append(chunk.data(), qsizetype(length));
+    }
+    return text;
+}
+
+// The expected text, from the store's own formatting of single lines.
+QByteArray expectedText(const LineStore &store, Format format)
+{
+    QByteArray text = format == Format::Csv ? "Lauf;Zeile;Zahl\n" : "";
+    for (int row = 0; row < store.lineCount(); ++row) {
+        if (format == Format::Csv)
+            text += QByteArray::number(store.runOf(row) + 1) + ';'
+                + QByteArray::number(store.counterAt(row)) + ';'
+                + QByteArray::number(store.numberAt(row)) + '\n';
+        else
+            text += QByteArray::fromStdString(store.lineAt(row)) + '\n';
+    }
+    return text;
+}
+
+} // namespace
+
+// The one text-forming path for copying and saving: both formats, any selection of lines, any
+// buffer size.
+class TestLineTextWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void textOfSelectedLines_data();
+    void textOfSelectedLines();
+    void csvOfWholeList();
+    void emptyList_data();
+    void emptyList();
+    void anyBufferSizeGivesSameText_data();
+    void anyBufferSizeGivesSameText();
+    void countersPastEveryDigitBoundaryAndTheWrap();
+    void sizeBoundHoldsTheText_data();
+    void sizeBoundHoldsTheText();
+};
+
+void TestLineTextWriter::textOfSelectedLines_data()
+{
+    QTest::addColumn<Spans>("spans");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("all") << Spans { { 0, 5 } }
+                         << QByteArray("1:  10\n2:  11\n3:  12\n1:  999\n1:  0\n2:  65535\n");
+    QTest::newRow("inside a run") << Spans { { 1, 1 } } << QByteArray("2:  11\n");
+    QTest::newRow("across runs") << Spans { { 2, 4 } } << QByteArray("3:  12\n1:  999\n1:  0\n");
+    QTest::newRow("unsorted and overlapping") << Spans { { 4, 5 }, { 0, 1 }, { 1, 2 },
+        { 5, 5 } } << QByteArray("1:  10\n2:  11\n3:  12\n1:  0\n2:  65535\n");
+    QTest::newRow("gaps") << Spans { { 0, 0 }, { 3, 3 }, { 5, 5 } }
+                          << QByteArray("1:  10\n1:  999\n2:  65535\n");
+    QTest::newRow("nothing") << Spans {} << QByteArray();
+}
+
+void TestLineTextWriter::textOfSelectedLines()
+{
+    QFETCH(Spans, spans);
+    QFETCH(QByteArray, text);
+    const LineStore store = smallList();
+    LineTextWriter writer(store, Format::Text, spans);
+    QCOMPARE(writer.lineCount(), std::int64_t(text.count('\n')));
+    QCOMPARE(writeAll(writer, 4096), text);
+    QCOMPARE(writer.linesWritten(), writer.lineCount());
+}
+
+void TestLineTextWriter::csvOfWholeList()
+{
+    const LineStore store = smallList();
+    LineTextWriter writer(store, Format::Csv);
+    QCOMPARE(writeAll(writer, 4096),
+        QByteArray("Lauf;Zeile;Zahl\n1;1;10\n1;2;11\n1;3;12\n2;1;999\n3;1;0\n3;2;65535\n"));
+}
+
+void TestLineTextWriter::emptyList_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("text") << Format::Text << QByteArray();
+    QTest::newRow("csv") << Format::Csv << QByteArray("Lauf;Zeile;Zahl\n");
+}
+
+void TestLineTextWriter::emptyList()
+{
+    QFETCH(Format, format);
+    QFETCH(QByteArray, text);
+    const LineStore store;
+    LineTextWriter writer(store, format);
+    QCOMPARE(writeAll(writer, 4096), text);
+    QVERIFY(writer.atEnd());
+}
+
+void TestLineTextWriter::anyBufferSizeGivesSameText_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<int>("chunkSize");
+    for (const Format format : { Format::Text, Format::Csv })
+        for (const int size : { 32, 33, 47, 100, 4096, 1 << 20 }) {
+            const QByteArray name
+                = (format == Format::Csv ? "csv " : "text ") + QByteArray::number(size);
+            QTest::newRow(name.constData()) << format << size;
+        }
+}
+
+void TestLineTextWriter::anyBufferSizeGivesSameText()
+{
+    QFETCH(Format, format);
+    QFETCH(int, chunkSize);
+    // Twelve runs, so that run numbers reach two digits.
+    LineStore store;
+    for (int run = 1; run <= 12; ++run)
+        store.appendRun(std::size_t(run * 50), anyNumber, [run] { return run * 5000 + 7; });
+    LineTextWriter writer(store, format);
+    QCOMPARE(writeAll(writer, std::size_t(chunkSize)), expectedText(store, format));
+}
+
+void TestLineTextWriter::countersPastEveryDigitBoundaryAndTheWrap()
+{
+    // Only a run of rolls until a six could be this long: its counter is a 16-bit number.
+    LineStore store;
+    std::vector<std::uint16_t> numbers(70000);
+    std::iota(numbers.begin(), numbers.end(), std::uint16_t(0));
+    store.appendRun(numbers, anyNumber);
+    store.appendRun(std::vector<std::uint16_t> { 1 }, anyNumber);
+    for (const Format format : { Format::Text, Format::Csv }) {
+        LineTextWriter writer(store, format);
+        QCOMPARE(writeAll(writer, 1000), expectedText(store, format));
+    }
+    // Starting in the middle of a run picks up its counter there.
+    LineTextWriter middle(store, Format::Text, { { 65534, 65536 } });
+    QCOMPARE(writeAll(middle, 100), QByteArray("65535:  65534\n0:  65535\n1:  0\n"));
+}
+
+void TestLineTextWriter::sizeBoundHoldsTheText_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("number");
+    for (const Format format : { Format::Text, Format::Csv }) {
+        const char *name = format == Format::Csv ? "csv" : "text";
+        QTest::addRow("%s, one short line", name) << format << 1 << 5;
+        QTest::addRow("%s, a full run of the longest numbers", name) << format << 65535 << 65535;
+    }
+}
+
+void TestLineTextWriter::sizeBoundHoldsTheText()
+{
+    QFETCH(Format, format);
+    QFETCH(int, lines);
+    QFETCH(int, number);
+    LineStore store;
+    store.appendRun(
+        std::vector<std::uint16_t>(std::size_t(lines), std::uint16_t(number)), anyNumber);
+    LineTextWriter writer(store, format);
+    std::vector<char> buffer(writer.sizeBound());
+    const std::size_t length = writer.write(buffer.data(), buffer.size());
+    QVERIFY(writer.atEnd());
+    QCOMPARE(QByteArray(buffer.data(), qsizetype(length)), expectedText(store, format));
+}
+
+QTEST_APPLESS_MAIN(TestLineTextWriter)
+#include "tst_linetextwriter.moc"

@@ -1,0 +1,332 @@
+#include "listsaver.h"
+#include "numberlist.h"
+#include "numberlistmodel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+using Format = LineTextWriter::Format;
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// A small tmpfs of the test's own on folder, unmounted again at the end. Mounting needs root.
+class TmpfsMount
+{
+public:
+    TmpfsMount(const QString &folder, const QString &options)
+        : folder(folder)
+    {
+        mounted = geteuid() == 0 && run({ "-t", "tmpfs", "-o", options, "tmpfs", folder });
+    }
+    ~TmpfsMount()
+    {
+        if (mounted)
+            QProcess::execute(QStringLiteral("umount"), { folder });
+    }
+    TmpfsMount(const TmpfsMount &) = delete;
+    TmpfsMount &operator=(const TmpfsMount &) = delete;
+
+    bool remountReadOnly() { return run({ "-o", "remount,ro", folder }); }
+
+    bool mounted = false;
+
+private:
+    static bool run(const QStringList &arguments)
+    {
+        return QProcess::execute(QStringLiteral("mount"), arguments) == 0;
+    }
+    QString folder;
+};
+
+} // namespace
+
+// Saving a list to a file, through the real file system: both formats, both ways of asking,
+// and every way a save can fail without losing the file that was there.
+class TestListSaver : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void savesByMenuAndByKey_data();
+    void savesByMenuAndByKey();
+    void emptyListSaves_data();
+    void emptyListSaves();
+    void cancelledDialogWritesNothing();
+    void failureWarnsAndKeepsTheOldFile_data();
+    void failureWarnsAndKeepsTheOldFile();
+    void cancelledSaveKeepsTheOldFile();
+
+private:
+    void openContextMenuAndChoose(const QString &entry);
+    QString expectedCopy();
+
+    std::unique_ptr<NumberList> list;
+    std::unique_ptr<QTemporaryDir> folder;
+    QTemporaryDir configuration;
+    QStringList warnings;
+    QStringList proposed;
+};
+
+void TestListSaver::initTestCase()
+{
+    // Where a settings file would go; every test checks it stays empty.
+    QVERIFY(configuration.isValid());
+    qputenv("XDG_CONFIG_HOME", configuration.path().toLocal8Bit());
+}
+
+void TestListSaver::init()
+{
+    list = std::make_unique<NumberList>();
+    list->setCaption(QStringLiteral("Würfelzahlen"));
+    list->resize(130, 230);
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    list->lines()->appendRun(std::vector<std::uint16_t> { 3, 1, 6 }, { 1, 6 });
+    list->lines()->appendRun(std::vector<std::uint16_t> { 6 }, { 1, 6 });
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    warnings.clear();
+    proposed.clear();
+    ListSaver::setWarnerForTesting([this](QMessageBox &box) {
+        QCOMPARE(box.icon(), QMessageBox::Warning);
+        QCOMPARE(box.standardButtons(), QMessageBox::Ok);
+        warnings << box.text();
+    });
+}
+
+void TestListSaver::cleanup()
+{
+    QCOMPARE(entries(configuration.path()), QStringList());
+    ListSaver::setChooserForTesting({});
+    ListSaver::setWarnerForTesting({});
+    ListSaver::setProgressDelayForTesting(500);
+    list.reset();
+    folder.reset();
+}
+
+void TestListSaver::openContextMenuAndChoose(const QString &entry)
+{
+    QTimer::singleShot(0, list.get(), [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction *item : menu->actions())
+            if (item->text() == entry)
+                item->trigger();
+        menu->close();
+    });
+    const QPoint inside(10, 10);
+    QContextMenuEvent event(
+        QContextMenuEvent::Mouse, inside, list->viewport()->mapToGlobal(inside));
+    QCoreApplication::sendEvent(list->viewport(), &event);
+}
+
+QString TestListSaver::expectedCopy()
+{
+    QGuiApplication::clipboard()->clear();
+    list->copyAll();
+    return QGuiApplication::clipboard()->text();
+}
+
+void TestListSaver::savesByMenuAndByKey_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray text = "1:  3\n2:  1\n3:  6\n1:  6\n";
+    const QByteArray csv = "Lauf;Zeile;Zahl\n1;1;3\n1;2;1\n1;3;6\n2;1;6\n";
+    QTest::newRow("menu, text") << false << "Würfelzahlen.txt" << text;
+    QTest::newRow("menu, csv") << false << "wuerfel.csv" << csv;
+    QTest::newRow("Ctrl+S, text") << true << "liste" << text;
+    QTest::newRow("Ctrl+S, CSV in capitals") << true << "LISTE.CSV" << csv;
+}
+
+void TestListSaver::savesByMenuAndByKey()
+{
+    QFETCH(bool, byKey);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const QString path = folder->filePath(name);
+    QString proposedFolder;
+    bool asksBeforeReplacing = false;
+    ListSaver::setChooserForTesting([&](QFileDialog &dialog) {
+        proposed << dialog.windowTitle() << dialog.nameFilters()
+                 << QFileInfo(dialog.selectedFiles().value(0)).fileName();
+        proposedFolder = dialog.directory().canonicalPath();
+        asksBeforeReplacing = dialog.acceptMode() == QFileDialog::AcceptSave
+            && !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+        return path;
+    });
+    if (byKey)
+        QTest::keyClick(list.get(), Qt::Key_S, Qt::ControlModifier);
+    else
+        openContextMenuAndChoose(QStringLiteral("Speichern unter…"));
+
+    QCOMPARE(proposed,
+        (QStringList {
+            "Liste speichern", "Textdatei (*.txt)", "CSV-Datei (*.csv)", "Würfelzahlen.txt" }));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(proposedFolder,
+        QDir(QDir(documents).exists() ? documents : QDir::homePath()).canonicalPath());
+    QVERIFY(asksBeforeReplacing);
+    QCOMPARE(contents(path), bytes);
+    if (ListSaver::formatFor(path) == Format::Text)
+        QCOMPARE(QString::fromUtf8(bytes), expectedCopy());
+    QCOMPARE(warnings, QStringList());
+    QCOMPARE(entries(folder->path()), QStringList { name });
+}
+
+void TestListSaver::emptyListSaves_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("text") << "leer.txt" << QByteArray();
+    QTest::newRow("csv") << "leer.csv" << QByteArray("Lauf;Zeile;Zahl\n");
+}
+
+void TestListSaver::emptyListSaves()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    list->lines()->clear();
+    const QString path = folder->filePath(name);
+    QVERIFY(ListSaver::save(list.get(), list->lines()->store(), path, ListSaver::formatFor(path)));
+    QCOMPARE(contents(path), bytes);
+    QVERIFY(QFileInfo::exists(path));
+}
+
+void TestListSaver::cancelledDialogWritesNothing()
+{
+    ListSaver::setChooserForTesting([](QFileDialog &) { return QString(); });
+    QTest::keyClick(list.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(entries(folder->path()), QStringList());
+    QCOMPARE(warnings, QStringList());
+}
+
+void TestListSaver::failureWarnsAndKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("the name is a folder") << "folder";
+    QTest::newRow("the folder vanished") << "vanished";
+    QTest::newRow("read-only location") << "read-only";
+    QTest::newRow("full file system") << "full";
+}
+
+void TestListSaver::failureWarnsAndKeepsTheOldFile()
+{
+    QFETCH(QString, failure);
+    const QString place = folder->filePath(QStringLiteral("place"));
+    QVERIFY(QDir().mkpath(place));
+    QString path = place + QStringLiteral("/Würfelzahlen.txt");
+    const QByteArray old = "the old file, which must come through whole\n";
+    std::unique_ptr<TmpfsMount> mount;
+
+    if (failure == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (failure == QLatin1String("vanished")) {
+        path = place + QStringLiteral("/gone/Würfelzahlen.txt");
+    } else if (failure == QLatin1String("read-only")) {
+        if (geteuid() == 0) {
+            // Root writes through file permissions, so the place is a file system mounted
+            // read-only.
+            mount = std::make_unique<TmpfsMount>(place, QStringLiteral("size=1m"));
+            if (!mount->mounted)
+                QSKIP("mounting a tmpfs failed");
+            writeFile(path, old);
+            QVERIFY(mount->remountReadOnly());
+        } else {
+            writeFile(path, old);
+            QVERIFY(QFile::setPermissions(place, QFile::ReadOwner | QFile::ExeOwner));
+        }
+    } else {
+        if (geteuid() != 0)
+            QSKIP("a full file system needs root to mount a small tmpfs");
+        mount = std::make_unique<TmpfsMount>(place, QStringLiteral("size=256k"));
+        if (!mount->mounted)
+            QSKIP("mounting a tmpfs failed");
+        writeFile(path, old);
+        // About a megabyte of text into what is left of 256 KiB.
+        list->lines()->appendRun(100000, { 1, 6 }, [] { return 4; });
+    }
+    const QStringList before = QFileInfo(place).isDir() ? entries(place) : QStringList();
+    const int lines = list->lines()->lineCount();
+
+    QVERIFY(!ListSaver::save(list.get(), list->lines()->store(), path, Format::Text));
+
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(
+        warnings.first().contains(QStringLiteral("„%1“").arg(path)), qPrintable(warnings.first()));
+    QVERIFY2(warnings.first().section(QStringLiteral("Grund: "), 1).size() > 3,
+        qPrintable(warnings.first()));
+    QCOMPARE(list->lines()->lineCount(), lines);
+    if (failure == QLatin1String("read-only") || failure == QLatin1String("full"))
+        QCOMPARE(contents(path), old);
+    // No temporary file stays behind.
+    if (QFileInfo(place).isDir())
+        QCOMPARE(entries(place), before);
+    QFile::setPermissions(place, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestListSaver::cancelledSaveKeepsTheOldFile()
+{
+    const QString path = folder->filePath(QStringLiteral("Würfelzahlen.txt"));
+    const QByteArray old = "old\n";
+    writeFile(path, old);
+    // Several chunks of text, so that the progress dialog is shown before the end.
+    list->lines()->appendRun(2000000, { 1, 6 }, [] { return 2; });
+    ListSaver::setProgressDelayForTesting(0);
+    bool cancelled = false;
+    QTimer cancel;
+    connect(&cancel, &QTimer::timeout, list.get(), [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *progress = qobject_cast<QProgressDialog *>(widget);
+                progress && progress->isVisible()) {
+                QCOMPARE(progress->windowTitle(), QStringLiteral("Liste speichern"));
+                progress->cancel();
+                cancelled = true;
+            }
+    });
+    cancel.start(0);
+
+    QVERIFY(!ListSaver::save(list.get(), list->lines()->store(), path, Format::Text));
+    QVERIFY(cancelled);
+    QCOMPARE(contents(path), old);
+    QCOMPARE(entries(folder->path()), QStringList { QStringLiteral("Würfelzahlen.txt") });
+    QCOMPARE(warnings, QStringList());
+}
+
+QTEST_MAIN(TestListSaver)
+#include "tst_listsaver.moc"
