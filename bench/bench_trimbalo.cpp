@@ -7,9 +7,11 @@
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
+#include "statisticswindow.h"
 #include "tfgenerator.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -276,6 +278,96 @@ void BM_SaveMemory(benchmark::State &state)
     state.SetLabel("peak resident memory while saving, above the list");
 }
 BENCHMARK(BM_SaveMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Runs the event loop until the statistics window shows the list as it is.
+void settle(StatisticsWindow *statistics)
+{
+    while (!statistics->isUpToDate())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The statistics window of a list, opened as the list's context menu opens it.
+StatisticsWindow *openStatistics(NumberList *list)
+{
+    emit list->statisticsRequested();
+    auto *statistics = window().findChild<StatisticsWindow *>();
+    QCoreApplication::processEvents();
+    return statistics;
+}
+
+// A dice click of 65,535 lines to painted, without (0) and with (1) the list's statistics
+// window open. Both wait alike between clicks, for the window to show the click.
+void BM_ClickWithStatistics(benchmark::State &state)
+{
+    const bool open = state.range(0) != 0;
+    auto *button = window().findChild<QPushButton *>(QStringLiteral("b_wuerfelzahlen"));
+    auto *list = window().findChild<NumberList *>(QStringLiteral("ListBox2"));
+    list->lines()->clear();
+    StatisticsWindow *statistics = open ? openStatistics(list) : nullptr;
+    const auto wait = [statistics] {
+        QElapsedTimer waited;
+        waited.start();
+        if (statistics)
+            settle(statistics);
+        while (waited.elapsed() < 60)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    randseed = 12345;
+    for (auto _ : state) {
+        button->click();
+        paint(list);
+        state.PauseTiming();
+        wait();
+        list->lines()->clear();
+        wait();
+        paint(list);
+        state.ResumeTiming();
+    }
+    delete statistics;
+    state.SetLabel(open ? "b_wuerfelzahlen to painted, statistics open"
+                        : "b_wuerfelzahlen to painted, the same pauses, no statistics");
+}
+BENCHMARK(BM_ClickWithStatistics)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Opening the statistics window of a list of 10 million lines, to painted; and "alle löschen"
+// with it open.
+void BM_OpenStatistics(benchmark::State &state)
+{
+    auto *list = window().findChild<NumberList *>(QStringLiteral("ListBox2"));
+    fill(*list->lines(), savedLines);
+    for (auto _ : state) {
+        StatisticsWindow *statistics = openStatistics(list);
+        statistics->repaint();
+        state.PauseTiming();
+        delete statistics;
+        state.ResumeTiming();
+    }
+    list->lines()->clear();
+    state.SetLabel("open on 10 million lines, to painted");
+}
+BENCHMARK(BM_OpenStatistics)->Unit(benchmark::kMillisecond);
+
+void BM_ClearWithStatistics(benchmark::State &state)
+{
+    auto *clear = window().findChild<QPushButton *>(QStringLiteral("b_loeschen"));
+    auto *list = window().findChild<NumberList *>(QStringLiteral("ListBox2"));
+    StatisticsWindow *statistics = openStatistics(list);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fill(*list->lines(), savedLines);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        clear->click();
+        paint(list);
+        state.PauseTiming();
+        settle(statistics);
+        statistics->repaint();
+        state.ResumeTiming();
+    }
+    delete statistics;
+    state.SetLabel("alle löschen on 10 million lines, statistics open, to painted");
+}
+BENCHMARK(BM_ClearWithStatistics)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

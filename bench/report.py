@@ -56,6 +56,10 @@ def main():
     save_csv = milliseconds(runs["BM_Save/1/real_time"]) / shuf
     save_memory = runs["BM_SaveMemory/iterations:1"]["peak_mib_above_list"]
     answer = copy["slowest_answer_s"] * 1e3
+    with_statistics = (milliseconds(runs["BM_ClickWithStatistics/1"])
+                       / milliseconds(runs["BM_ClickWithStatistics/0"]))
+    open_statistics = milliseconds(runs["BM_OpenStatistics"])
+    clear_statistics = milliseconds(runs["BM_ClearWithStatistics"])
 
     print("\n| Target | Measured | Goal | Met |")
     print("|---|---:|---:|:---:|")
@@ -73,6 +77,12 @@ def main():
         ("slowest answer (ms) while copying 10 million lines", answer, "<= 300", answer <= 300),
         ("copy lines correct (10,026,855 read)", copy["lines"], "= 10026855",
          copy["lines"] == 10026855),
+        ("dice click with statistics open / without", with_statistics, "<= 1.1",
+         with_statistics <= 1.1),
+        ("open statistics on 10 million lines (ms)", open_statistics, "<= 50",
+         open_statistics <= 50),
+        ("alle löschen with statistics open (ms)", clear_statistics, "<= 16",
+         clear_statistics <= 16),
     ]
     for what, value, goal, met in rows:
         print(f"| {what} | {value:.2f} | {goal} | {'yes' if met else 'no'} |")

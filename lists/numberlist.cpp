@@ -226,6 +226,7 @@ void NumberList::addActions(QMenu &menu)
     QAction *save = menu.addAction(
         QStringLiteral("Speichern unter…"), this, [this] { EventTrap::run([this] { saveAs(); }); });
     save->setShortcut(QKeySequence::Save);
+    menu.addAction(QStringLiteral("Statistik…"), this, &NumberList::statisticsRequested);
 }
 
 void NumberList::contextMenuEvent(QContextMenuEvent *event)

@@ -33,6 +33,11 @@ public:
     // Saves the whole list to a file the user chooses.
     void saveAs();
 
+signals:
+    // The user asked for the list's statistics ("Statistik…" in the context menu).
+    void statisticsRequested();
+
+public:
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint &point) const override;

@@ -262,7 +262,8 @@ void TestNumberList::contextMenuCopiesAll()
         QContextMenuEvent::Mouse, inside, list->viewport()->mapToGlobal(inside));
     QCoreApplication::sendEvent(list->viewport(), &event);
 
-    QCOMPARE(offered, (QStringList { "Kopieren", "Alle kopieren", "Speichern unter…" }));
+    QCOMPARE(
+        offered, (QStringList { "Kopieren", "Alle kopieren", "Speichern unter…", "Statistik…" }));
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
 

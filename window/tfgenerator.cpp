@@ -7,6 +7,7 @@
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
+#include "statisticswindow.h"
 #include "strtoint.h"
 
 #include <QStyle>
@@ -55,6 +56,9 @@ Tfgenerator::Tfgenerator(QWidget *parent)
     ListBox3->setCaption(b_nurdreistellig->text());
     ListBox4->setCaption(b_vonabisb->text());
     ListBox5->setCaption(b_solangebis6->text());
+    for (NumberList *list : { ListBox1, ListBox2, ListBox3, ListBox4, ListBox5 })
+        connect(
+            list, &NumberList::statisticsRequested, this, [this, list] { showStatistics(list); });
 
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
     EventTrap::bindClick(b_von0bis10, this, &Tfgenerator::b_von0bis10Click);
@@ -103,6 +107,30 @@ void Tfgenerator::b_wuerfelzahlenClick(QObject *)
 {
     const std::uint16_t anzahl = readWord(e_anzahl);
     ListBox2->lines()->appendRun(anzahl, DrawRules::wuerfelRange, DrawRules::wuerfelzahl);
+}
+
+void Tfgenerator::showStatistics(NumberList *list)
+{
+    // One window per list, found again by its name.
+    const QString name = QStringLiteral("Statistik_") + list->objectName();
+    auto *window = findChild<StatisticsWindow *>(name, Qt::FindDirectChildrenOnly);
+    if (!window) {
+        const auto kind
+            = list == ListBox5 ? FrequencyTable::Kind::RunLengths : FrequencyTable::Kind::Numbers;
+        std::optional<NumberRange> range;
+        if (list == ListBox1)
+            range = DrawRules::von0bis10Range;
+        else if (list == ListBox2 || list == ListBox5)
+            range = DrawRules::wuerfelRange;
+        else if (list == ListBox3)
+            range = DrawRules::dreistelligRange;
+        window = new StatisticsWindow(list, kind, range, this);
+        window->setObjectName(name);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void Tfgenerator::FormCreate(QObject *)

@@ -28,6 +28,9 @@ public:
     void FormCreate(QObject *Sender);
 
 private:
+    // Opens the statistics window of list, or raises it where it is open already.
+    void showStatistics(NumberList *list);
+
     QPushButton *BitBtn1;
     QPushButton *b_von0bis10;
     QPushButton *b_wuerfelzahlen;

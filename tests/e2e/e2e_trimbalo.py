@@ -8,6 +8,8 @@ Starts its own Xvfb on a free display and, for reading the lists back, its own a
 read through the window's accessibility interface, as a screen reader would read them.
 """
 
+import decimal
+import math
 import os
 import random
 import re
@@ -235,11 +237,15 @@ class EndToEnd(unittest.TestCase):
         """Clicks button clicks times with count in the count field; returns the list."""
         expected = self.accessible(list_name, "list").childCount + clicks * count
         self.accessible("Anzahl", "text").queryEditableText().setTextContents(str(count))
-        # Real clicks: the accessible press action animates the click, so presses in quick
-        # succession would fold into one.
-        x, y, width, height = self.accessible(button, "push button").queryComponent().getExtents(0)
-        self.app.xdotool("mousemove", str(x + width // 2), str(y + height // 2),
-                         "click", "--repeat", str(clicks), "--delay", "10", "1")
+        control = self.accessible(button, "push button")
+        if clicks == 1:
+            control.queryAction().doAction(0)
+        else:
+            # Real clicks: the accessible press action animates the click, so presses in quick
+            # succession would fold into one.
+            x, y, width, height = control.queryComponent().getExtents(0)
+            self.app.xdotool("mousemove", str(x + width // 2), str(y + height // 2),
+                             "click", "--repeat", str(clicks), "--delay", "10", "1")
         # A fresh look each time: the accessibility client keeps what it read of an object.
         wait_for(lambda: self.accessible(list_name, "list").childCount == expected,
                  timeout=120, what=f"{expected} lines in {list_name}")
@@ -258,7 +264,7 @@ class EndToEnd(unittest.TestCase):
             # The dialog's own question before it replaces a file.
             self.accessible("Yes", "push button").queryAction().doAction(0)
 
-    MENU = ["Kopieren", "Alle kopieren", "Speichern unter…"]
+    MENU = ["Kopieren", "Alle kopieren", "Speichern unter…", "Statistik…"]
 
     def choose_from_context_menu(self, list_name, entry):
         """Opens the list's context menu with the right button and clicks entry. A popup menu
@@ -377,6 +383,60 @@ class EndToEnd(unittest.TestCase):
         # Lines anywhere in the list, as the screen reader reads them.
         for k in random.Random(7).sample(range(len(copied)), 100):
             self.assertEqual(view.getChildAtIndex(k).name, copied[k])
+
+
+    # The statistics window, read as a screen reader reads it.
+
+    def table_cells(self, table):
+        cells = table.queryTable()
+        headers = [cells.getColumnDescription(c) for c in range(cells.nColumns)]
+        rows = [[cells.getAccessibleAt(r, c).name for c in range(cells.nColumns)]
+                for r in range(cells.nRows)]
+        return headers, rows
+
+    def test_statistics_window_shows_the_figures_of_its_list_and_follows_it(self):
+        self.fill("Würfelzahlen", "Liste Würfelzahlen", 3, 200)
+        self.choose_from_context_menu("Liste Würfelzahlen", "Statistik…")
+        wait_for(lambda: self.app.windows("Statistik – Würfelzahlen"), what="the statistics window")
+
+        def check():
+            rolls = [int(line.split(":  ")[1]) for line in self.list_lines("Liste Würfelzahlen")]
+            n = len(rolls)
+            mean = sum(rolls) / n
+            deviation = (sum((r - mean) ** 2 for r in rolls) / (n - 1)) ** 0.5
+            counts = [rolls.count(face) for face in range(1, 7)]
+            chi_square = sum((c - n / 6) ** 2 / (n / 6) for c in counts)
+            x = chi_square
+            p = math.erfc(math.sqrt(x / 2)) + math.sqrt(2 * x / math.pi) * math.exp(-x / 2) * (1 + x / 3)
+
+            def german(value, places):
+                # The double itself, rounded half up, as the program writes it.
+                rounded = decimal.Decimal(value).quantize(
+                    decimal.Decimal(1).scaleb(-places), rounding=decimal.ROUND_HALF_UP)
+                text = f"{rounded:,.{places}f}"
+                return text.replace(",", " ").replace(".", ",").replace(" ", ".")
+
+            headers, rows = self.table_cells(self.accessible("Kennzahlen", "table"))
+            self.assertEqual(headers, ["Größe", "Wert"])
+            self.assertEqual(dict(rows), {
+                "Zeilen": german(n, 0), "Durchläufe": german(n // 200, 0),
+                "Summe": german(sum(rolls), 0), "Mittelwert": german(mean, 4),
+                "Standardabweichung": german(deviation, 4), "Minimum": str(min(rolls)),
+                "Maximum": str(max(rolls)), "Chi-Quadrat": german(chi_square, 2),
+                "Freiheitsgrade": "5", "p-Wert": german(p, 4) if p >= 0.0001 else "< 0,0001"})
+            self.assertEqual([name for name, _ in rows][:2], ["Zeilen", "Durchläufe"])
+            headers, rows = self.table_cells(self.accessible("Häufigkeiten", "table"))
+            self.assertEqual(headers, ["Zahl", "Anzahl", "Anteil", "Erwartet"])
+            self.assertEqual(rows, [[str(face), german(counts[face - 1], 0),
+                                     german(100 * counts[face - 1] / n, 1) + " %",
+                                     german(n / 6, 2)] for face in range(1, 7)])
+
+        check()
+        # Another click on the list's button shows at once.
+        self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 200)
+        wait_for(lambda: dict(self.table_cells(self.accessible("Kennzahlen", "table"))[1])
+                 ["Zeilen"] == "800", what="the figures of the new lines")
+        check()
 
 
 if __name__ == "__main__":

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "linestatistics.h"
+
+#include <cstdint>
+#include <optional>
+
+// The frequency table of a list and Pearson's chi-square goodness-of-fit test over it:
+// - Numbers: one row per number of the list's range, against the uniform distribution;
+// - RunLengths: one row per length of a run of die rolls until a six, against the geometric
+//   distribution with p = 1/6. The last row gathers the lengths from the first whose expected
+//   count is below 5 on, so that every row can take part in the test.
+class FrequencyTable
+{
+public:
+    enum class Kind { Numbers, RunLengths };
+
+    // Why the test does not apply, if it does not.
+    enum class Verdict { Applies, TooFewLines, TooFewExpected, SeveralRanges, OneNumber };
+
+    struct Test
+    {
+        double chiSquare;
+        int degreesOfFreedom;
+        double pValue;
+    };
+
+    // fallback is the list's range while it has no runs to take it from.
+    FrequencyTable(const LineStatistics &statistics, Kind kind,
+        std::optional<NumberRange> fallback = std::nullopt);
+
+    Kind kind() const { return tableKind; }
+    int rowCount() const { return rows; }
+    // The row's number, or its run length (for the last row of run lengths: that length and
+    // longer).
+    std::int64_t valueAt(int row) const;
+    bool isTail(int row) const { return tableKind == Kind::RunLengths && row == rows - 1; }
+    std::int64_t observedAt(int row) const;
+    double expectedAt(int row) const;
+    // What the rows count: lines, or runs.
+    std::int64_t total() const;
+
+    Verdict verdict() const { return result; }
+    // The test, where it applies.
+    std::optional<Test> test() const { return outcome; }
+
+private:
+    const LineStatistics &statistics;
+    Kind tableKind;
+    NumberRange range {};
+    int rows = 0;
+    Verdict result = Verdict::Applies;
+    std::optional<Test> outcome;
+};

@@ -1,0 +1,100 @@
+#include "linestatistics.h"
+
+#include <algorithm>
+#include <cmath>
+
+LineStatistics::LineStatistics()
+    : counts(65536, 0)
+{ }
+
+void LineStatistics::recount(const LineStore &store)
+{
+    std::fill(counts.begin(), counts.end(), 0);
+    lineCount = 0;
+    total = 0;
+    sameRange = true;
+    runLengths.clear();
+    lengthCounts.clear();
+    update(store);
+}
+
+void LineStatistics::update(const LineStore &store)
+{
+    const auto runList = store.runs();
+    const auto numbers = store.numbers();
+    for (std::size_t run = runLengths.size(); run < runList.size(); ++run) {
+        const int first = runList[run].first;
+        const int end = run + 1 < runList.size() ? runList[run + 1].first : store.lineCount();
+        const NumberRange range = runList[run].range;
+        if (run == 0) {
+            span = range;
+        } else {
+            sameRange = sameRange && range == runList[0].range;
+            span = { std::min(span.lowest, range.lowest), std::max(span.highest, range.highest) };
+        }
+        std::uint64_t runSum = 0;
+        for (int row = first; row < end; ++row) {
+            const std::uint16_t number = numbers[std::size_t(row)];
+            ++counts[number];
+            runSum += number;
+            if (lineCount == 0 && row == first) {
+                smallest = largest = number;
+            } else {
+                smallest = std::min(smallest, number);
+                largest = std::max(largest, number);
+            }
+        }
+        total += runSum;
+        lineCount += end - first;
+        const std::int64_t length = end - first;
+        runLengths.push_back(length);
+        if (std::size_t(length) >= lengthCounts.size())
+            lengthCounts.resize(std::size_t(length) + 1, 0);
+        ++lengthCounts[std::size_t(length)];
+    }
+}
+
+std::optional<double> LineStatistics::mean() const
+{
+    if (lineCount == 0)
+        return std::nullopt;
+    return double(total) / double(lineCount);
+}
+
+std::optional<double> LineStatistics::standardDeviation() const
+{
+    if (lineCount < 2)
+        return std::nullopt;
+    // Over the counts rather than from a sum of squares, which would lose the small deviations
+    // of large numbers.
+    const double average = *mean();
+    double squares = 0;
+    for (unsigned number = smallest; number <= largest; ++number)
+        if (counts[number] != 0) {
+            const double deviation = double(number) - average;
+            squares += double(counts[number]) * deviation * deviation;
+        }
+    return std::sqrt(squares / double(lineCount - 1));
+}
+
+std::optional<std::uint16_t> LineStatistics::minimum() const
+{
+    return lineCount == 0 ? std::nullopt : std::optional(smallest);
+}
+
+std::optional<std::uint16_t> LineStatistics::maximum() const
+{
+    return lineCount == 0 ? std::nullopt : std::optional(largest);
+}
+
+std::optional<NumberRange> LineStatistics::range() const
+{
+    return runLengths.empty() ? std::nullopt : std::optional(span);
+}
+
+std::int64_t LineStatistics::runsOfLength(std::int64_t length) const
+{
+    return length >= 0 && std::size_t(length) < lengthCounts.size()
+        ? lengthCounts[std::size_t(length)]
+        : 0;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "linestore.h"
+#include "numberrange.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// Counts of a list's lines: how often each number came up, how long the runs are and which
+// ranges they were drawn from. They are kept up to date run by run, so a click costs time in
+// proportion to its own lines; the sum, the moments and the fairness test follow from them.
+class LineStatistics
+{
+public:
+    LineStatistics();
+
+    // Counts the runs the store gained since the last count; the store must not have been
+    // emptied in between.
+    void update(const LineStore &store);
+    // Counts the store afresh, as after it was emptied.
+    void recount(const LineStore &store);
+
+    std::int64_t lines() const { return lineCount; }
+    std::int64_t runs() const { return std::int64_t(runLengths.size()); }
+    // Exact: at most 65,535 times 2^31 lines.
+    std::uint64_t sum() const { return total; }
+    // None without lines.
+    std::optional<double> mean() const;
+    // The sample standard deviation (divisor n - 1); none below two lines.
+    std::optional<double> standardDeviation() const;
+    std::optional<std::uint16_t> minimum() const;
+    std::optional<std::uint16_t> maximum() const;
+    std::int64_t count(std::uint16_t number) const { return counts[number]; }
+
+    // From the smallest lowest bound of the runs to the largest highest; none without runs.
+    std::optional<NumberRange> range() const;
+    // Whether every run was drawn from the same range.
+    bool oneRange() const { return sameRange; }
+
+    // How many runs have the given number of lines.
+    std::int64_t runsOfLength(std::int64_t length) const;
+    std::int64_t longestRun() const { return std::int64_t(lengthCounts.size()) - 1; }
+
+private:
+
+    std::vector<std::int64_t> counts;
+    std::int64_t lineCount = 0;
+    std::uint64_t total = 0;
+    std::uint16_t smallest = 0;
+    std::uint16_t largest = 0;
+    NumberRange span {};
+    bool sameRange = true;
+    std::vector<std::int64_t> runLengths;
+    // lengthCounts[n]: the runs of n lines.
+    std::vector<std::int64_t> lengthCounts;
+};

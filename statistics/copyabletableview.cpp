@@ -1,0 +1,34 @@
+#include "copyabletableview.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+void CopyableTableView::copySelection() const
+{
+    QModelIndexList cells = selectionModel()->selectedIndexes();
+    if (cells.isEmpty())
+        return;
+    std::sort(cells.begin(), cells.end(), [](const QModelIndex &a, const QModelIndex &b) {
+        return std::pair(a.row(), a.column()) < std::pair(b.row(), b.column());
+    });
+    QString text;
+    for (qsizetype k = 0; k < cells.size(); ++k) {
+        text += cells[k].data().toString();
+        const bool rowEnds = k + 1 == cells.size() || cells[k + 1].row() != cells[k].row();
+        text += rowEnds ? u'\n' : u'\t';
+    }
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void CopyableTableView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copySelection();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}

@@ -1,0 +1,81 @@
+#include "frequencychart.h"
+
+#include "frequencymodel.h"
+#include "frequencytable.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QLineSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+
+FrequencyChart::FrequencyChart(QWidget *parent)
+    : QChartView(parent)
+    , observed(new QBarSet(QStringLiteral("Anzahl")))
+    , expected(new QLineSeries)
+    , categories(new QBarCategoryAxis)
+    , counts(new QValueAxis)
+{
+    auto *bars = new QBarSeries;
+    bars->append(observed);
+    expected->setName(QStringLiteral("Erwartet"));
+    QChart *drawing = chart();
+    drawing->addSeries(bars);
+    drawing->addSeries(expected);
+    drawing->addAxis(categories, Qt::AlignBottom);
+    drawing->addAxis(counts, Qt::AlignLeft);
+    for (QAbstractSeries *series :
+        { static_cast<QAbstractSeries *>(bars), static_cast<QAbstractSeries *>(expected) }) {
+        series->attachAxis(categories);
+        series->attachAxis(counts);
+    }
+    counts->setLabelFormat(QStringLiteral("%.0f"));
+    drawing->legend()->setAlignment(Qt::AlignBottom);
+    drawing->setAnimationOptions(QChart::NoAnimation);
+    setRenderHint(QPainter::Antialiasing);
+    setAccessibleName(QStringLiteral("Diagramm der Häufigkeiten"));
+}
+
+void FrequencyChart::show(const FrequencyTable &table, const FrequencyModel &labels)
+{
+    const int rows = table.rowCount();
+    width = 1;
+    while ((rows + width - 1) / width > 100)
+        width *= 10;
+
+    QList<qreal> bars;
+    QList<QPointF> line;
+    QStringList names;
+    qreal highest = 0;
+    for (int first = 0; first < rows; first += width) {
+        const int last = std::min(rows, first + width) - 1;
+        qreal observedSum = 0;
+        qreal expectedSum = 0;
+        for (int row = first; row <= last; ++row) {
+            observedSum += qreal(table.observedAt(row));
+            expectedSum += table.expectedAt(row);
+        }
+        names << (first == last ? labels.label(first)
+                                : labels.label(first) + QStringLiteral("–") + labels.label(last));
+        line << QPointF(qreal(bars.size()), expectedSum);
+        bars << observedSum;
+        highest = std::max({ highest, observedSum, expectedSum });
+    }
+    observed->remove(0, observed->count());
+    observed->append(bars);
+    expected->replace(line);
+    if (categories->categories() != names)
+        categories->setCategories(names);
+    counts->setRange(0, highest > 0 ? highest * 1.1 : 1);
+
+    const QString what = table.kind() == FrequencyTable::Kind::RunLengths
+        ? QStringLiteral("wie viele Durchläufe jede Länge hatten")
+        : width == 1
+        ? QStringLiteral("wie oft jede Zahl vorkam")
+        : QStringLiteral("wie oft die Zahlen vorkamen, in Gruppen zu je %1 Zahlen").arg(width);
+    setAccessibleDescription(QStringLiteral(
+        "Balkendiagramm: %1; die Linie zeigt die bei fairem Zufall erwartete Anzahl.")
+                                 .arg(what));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QChartView>
+
+class FrequencyModel;
+class FrequencyTable;
+class QBarCategoryAxis;
+class QBarSet;
+class QLineSeries;
+class QValueAxis;
+
+// The frequency table as a bar chart, the expected counts as a line over the bars. Wide ranges
+// are grouped into bins of 10, 100 or 1000 numbers, so that at most 100 bars are drawn.
+class FrequencyChart : public QChartView
+{
+    Q_OBJECT
+
+public:
+    explicit FrequencyChart(QWidget *parent = nullptr);
+
+    void show(const FrequencyTable &table, const FrequencyModel &labels);
+
+    // How many numbers a bar stands for.
+    int binWidth() const { return width; }
+
+private:
+    QBarSet *observed;
+    QLineSeries *expected;
+    QBarCategoryAxis *categories;
+    QValueAxis *counts;
+    int width = 1;
+};

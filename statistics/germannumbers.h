@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// Figures as German readers write them: "." between thousands, "," before decimals.
+namespace GermanNumbers {
+
+QString whole(std::int64_t value);
+QString decimals(double value, int places);
+// A share of 0 to 1 in per cent with one decimal: "16,7 %".
+QString percent(double share);
+// Four decimals, or "< 0,0001" below that.
+QString pValue(double value);
+// What a figure shows where there is none.
+inline const QString none = QStringLiteral("–");
+
+} // namespace GermanNumbers

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "frequencytable.h"
+
+#include <QAbstractTableModel>
+
+// The key figures of a list, "Größe" and "Wert": lines, runs, sum, mean, deviation, smallest
+// and largest number and the fairness test; lists of rolls until a six also show the mean
+// length of their runs.
+class KeyFigureModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    KeyFigureModel(bool runLengths, QObject *parent);
+
+    // Shows these figures; both stay alive until the next call.
+    void show(const LineStatistics *statistics, const FrequencyTable *table);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(
+        int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    enum class Figure {
+        Lines,
+        Runs,
+        MeanRunLength,
+        Sum,
+        Mean,
+        StandardDeviation,
+        Minimum,
+        Maximum,
+        ChiSquare,
+        DegreesOfFreedom,
+        PValue
+    };
+    static QString name(Figure figure);
+    QString value(Figure figure) const;
+
+    QList<Figure> figures;
+    const LineStatistics *statistics = nullptr;
+    const FrequencyTable *table = nullptr;
+};

@@ -1,0 +1,126 @@
+#include "statisticswindow.h"
+
+#include "copyabletableview.h"
+#include "frequencychart.h"
+#include "frequencymodel.h"
+#include "keyfiguremodel.h"
+#include "numberlist.h"
+#include "numberlistmodel.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QString sentence(const FrequencyTable &table)
+{
+    const bool runs = table.kind() == FrequencyTable::Kind::RunLengths;
+    switch (table.verdict()) {
+    case FrequencyTable::Verdict::TooFewLines:
+        return runs ? QStringLiteral("Für den Test sind mindestens 2 Durchläufe nötig.")
+                    : QStringLiteral("Für den Test sind mindestens 2 Zeilen nötig.");
+    case FrequencyTable::Verdict::TooFewExpected:
+        return runs ? QStringLiteral("Für den Test sind es noch zu wenige Durchläufe: Jede Länge "
+                                     "muss mindestens 5-mal zu erwarten sein.")
+                    : QStringLiteral("Für den Test sind es noch zu wenige Zeilen: Jede Zahl muss "
+                                     "mindestens 5-mal zu erwarten sein.");
+    case FrequencyTable::Verdict::SeveralRanges:
+        return QStringLiteral("Der Test braucht Durchläufe mit denselben Grenzen a und b, diese "
+                              "Liste hat verschiedene.");
+    case FrequencyTable::Verdict::OneNumber:
+        return QStringLiteral("Zwischen a und b liegt nur eine Zahl, es gibt nichts zu testen.");
+    case FrequencyTable::Verdict::Applies:
+        break;
+    }
+    const double p = table.test()->pValue;
+    if (p >= 0.05)
+        return QStringLiteral("Die Abweichungen sind mit Zufall gut vereinbar.");
+    if (p >= 0.01)
+        return QStringLiteral("Die Abweichungen sind auffällig: Bei fairem Zufall käme eine so "
+                              "große Abweichung nur in weniger als 5 % der Fälle vor.");
+    return QStringLiteral("Die Abweichungen sind sehr auffällig: Bei fairem Zufall käme eine so "
+                          "große Abweichung in weniger als 1 % der Fälle vor, die Zahlen sind "
+                          "wahrscheinlich nicht fair.");
+}
+
+CopyableTableView *tableView(QAbstractItemModel *model, const QString &name, QWidget *parent)
+{
+    auto *view = new CopyableTableView(parent);
+    view->setModel(model);
+    view->setAccessibleName(name);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return view;
+}
+
+} // namespace
+
+StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
+    std::optional<NumberRange> fallback, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , list(list)
+    , kind(kind)
+    , fallback(fallback)
+    , keyFigures(new KeyFigureModel(kind == FrequencyTable::Kind::RunLengths, this))
+    , frequencies(new FrequencyModel(this))
+    , keyFigureView(tableView(keyFigures, QStringLiteral("Kennzahlen"), this))
+    , frequencyView(tableView(frequencies, QStringLiteral("Häufigkeiten"), this))
+    , verdict(new QLabel(this))
+    , chart(new FrequencyChart(this))
+{
+    setWindowTitle(QStringLiteral("Statistik – ") + list->caption());
+    verdict->setWordWrap(true);
+    verdict->setAccessibleName(QStringLiteral("Bewertung"));
+    keyFigureView->setMinimumHeight(keyFigureView->horizontalHeader()->sizeHint().height()
+        + keyFigures->rowCount() * keyFigureView->verticalHeader()->defaultSectionSize() + 4);
+    keyFigureView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+
+    auto *figures = new QVBoxLayout;
+    figures->addWidget(keyFigureView);
+    figures->addWidget(verdict);
+    figures->addWidget(frequencyView, 1);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(figures, 1);
+    layout->addWidget(chart, 1);
+    resize(1000, 640);
+
+    // A change is shown once the list has painted it: counting a click's run and painting the
+    // figures come after the click, not within it.
+    pending.setSingleShot(true);
+    pending.setInterval(50);
+    connect(&pending, &QTimer::timeout, this, &StatisticsWindow::refresh);
+    const auto later = [this] {
+        if (!pending.isActive())
+            pending.start();
+    };
+    connect(list->lines(), &QAbstractItemModel::rowsInserted, this, later);
+    connect(list->lines(), &QAbstractItemModel::modelReset, this, [this, later] {
+        emptied = true;
+        later();
+    });
+    refresh();
+}
+
+StatisticsWindow::~StatisticsWindow() = default;
+
+void StatisticsWindow::refresh()
+{
+    if (emptied)
+        statistics.recount(list->lines()->store());
+    else
+        statistics.update(list->lines()->store());
+    emptied = false;
+    // The models forget the old table before it goes.
+    keyFigures->show(nullptr, nullptr);
+    frequencies->show(nullptr);
+    table.emplace(statistics, kind, fallback);
+    keyFigures->show(&statistics, &*table);
+    frequencies->show(&*table);
+    verdict->setText(sentence(*table));
+    chart->show(*table, *frequencies);
+}

@@ -1,0 +1,278 @@
+#include "drawrules.h"
+#include "frequencytable.h"
+#include "linestatistics.h"
+#include "random.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+using Kind = FrequencyTable::Kind;
+using Verdict = FrequencyTable::Verdict;
+
+void appendRun(LineStore &store, std::vector<std::uint16_t> numbers, NumberRange range)
+{
+    store.appendRun(numbers, range);
+}
+
+// The chance of a chi-square statistic of at least x, in closed form for 2 and 5 degrees of
+// freedom: the oracle for the library's p-values.
+double survival(double x, int degreesOfFreedom)
+{
+    if (degreesOfFreedom == 2)
+        return std::exp(-x / 2);
+    return std::erfc(std::sqrt(x / 2)) + std::sqrt(2 * x / M_PI) * std::exp(-x / 2) * (1 + x / 3);
+}
+
+} // namespace
+
+// The statistics of a list's lines: counts against a recount, exact sums, the chi-square test
+// against published and hand-computed values, and where the test does not apply.
+class TestLineStatistics : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void figuresMatchARecount();
+    void sumsStayExactAtTheLargestNumbers();
+    void updatesRunByRunAndRecountsAfterClearing();
+    void chiSquareOfAHandComputedDie();
+    void pValueAtPublishedQuantiles_data();
+    void pValueAtPublishedQuantiles();
+    void testDoesNotApply_data();
+    void testDoesNotApply();
+    void runLengthsAgainstTheGeometricDistribution();
+};
+
+void TestLineStatistics::figuresMatchARecount()
+{
+    LineStore store;
+    randseed = 99;
+    for (int run = 0; run < 40; ++run)
+        store.appendRun(997, DrawRules::dreistelligRange, DrawRules::dreistellig);
+    LineStatistics statistics;
+    statistics.update(store);
+
+    std::map<int, std::int64_t> counts;
+    double sum = 0;
+    for (const std::uint16_t n : store.numbers()) {
+        ++counts[n];
+        sum += n;
+    }
+    const double n = double(store.lineCount());
+    double squares = 0;
+    for (const std::uint16_t x : store.numbers())
+        squares += (x - sum / n) * (x - sum / n);
+
+    QCOMPARE(statistics.lines(), std::int64_t(40 * 997));
+    QCOMPARE(statistics.runs(), std::int64_t(40));
+    QCOMPARE(double(statistics.sum()), sum);
+    QVERIFY(std::abs(*statistics.mean() - sum / n) < 1e-9);
+    QVERIFY(std::abs(*statistics.standardDeviation() - std::sqrt(squares / (n - 1))) < 1e-9);
+    QCOMPARE(int(*statistics.minimum()), counts.begin()->first);
+    QCOMPARE(int(*statistics.maximum()), counts.rbegin()->first);
+    for (int number = 100; number <= 999; ++number)
+        QCOMPARE(statistics.count(std::uint16_t(number)), counts[number]);
+    QCOMPARE(statistics.range(), std::optional(DrawRules::dreistelligRange));
+    QVERIFY(statistics.oneRange());
+}
+
+void TestLineStatistics::sumsStayExactAtTheLargestNumbers()
+{
+    // 2^24 lines of 65535: a sum of 1,099,494,850,560, far past 32 bits, and exact.
+    LineStore store;
+    for (int run = 0; run < 256; ++run)
+        store.appendRun(65536, { 65535, 65535 }, [] { return 65535; });
+    LineStatistics statistics;
+    statistics.update(store);
+    QCOMPARE(statistics.sum(), std::uint64_t(65535) * 65536 * 256);
+    QCOMPARE(*statistics.mean(), 65535.0);
+    QCOMPARE(*statistics.standardDeviation(), 0.0);
+}
+
+void TestLineStatistics::updatesRunByRunAndRecountsAfterClearing()
+{
+    LineStore store;
+    LineStatistics statistics;
+    appendRun(store, { 1, 2, 6 }, DrawRules::wuerfelRange);
+    statistics.update(store);
+    appendRun(store, { 6 }, DrawRules::wuerfelRange);
+    statistics.update(store);
+    QCOMPARE(statistics.lines(), std::int64_t(4));
+    QCOMPARE(statistics.sum(), std::uint64_t(15));
+    QCOMPARE(statistics.runsOfLength(3), std::int64_t(1));
+    QCOMPARE(statistics.runsOfLength(1), std::int64_t(1));
+    QCOMPARE(statistics.longestRun(), std::int64_t(3));
+
+    // Emptied and filled again to as many lines and runs: counted afresh.
+    store.clear();
+    appendRun(store, { 4, 6 }, DrawRules::wuerfelRange);
+    appendRun(store, { 6 }, DrawRules::wuerfelRange);
+    statistics.recount(store);
+    QCOMPARE(statistics.lines(), std::int64_t(3));
+    QCOMPARE(statistics.sum(), std::uint64_t(16));
+    store.clear();
+    appendRun(store, { 4, 6 }, DrawRules::wuerfelRange);
+    statistics.recount(store);
+    QCOMPARE(statistics.lines(), std::int64_t(2));
+    QCOMPARE(statistics.count(6), std::int64_t(1));
+    QCOMPARE(statistics.count(1), std::int64_t(0));
+    QCOMPARE(statistics.runs(), std::int64_t(1));
+    QCOMPARE(*statistics.minimum(), std::uint16_t(4));
+
+    store.clear();
+    statistics.recount(store);
+    QCOMPARE(statistics.lines(), std::int64_t(0));
+    QVERIFY(!statistics.mean());
+    QVERIFY(!statistics.range());
+}
+
+void TestLineStatistics::chiSquareOfAHandComputedDie()
+{
+    // 60 rolls: 5, 8, 9, 8, 10 and 20 times 1 to 6 against 10 each:
+    // (25 + 4 + 1 + 4 + 0 + 100) / 10 = 13.4 with 5 degrees of freedom.
+    std::vector<std::uint16_t> rolls;
+    const int times[] = { 5, 8, 9, 8, 10, 20 };
+    for (int face = 1; face <= 6; ++face)
+        rolls.insert(rolls.end(), std::size_t(times[face - 1]), std::uint16_t(face));
+    LineStore store;
+    appendRun(store, rolls, DrawRules::wuerfelRange);
+    LineStatistics statistics;
+    statistics.update(store);
+    const FrequencyTable table(statistics, Kind::Numbers);
+
+    QCOMPARE(table.rowCount(), 6);
+    for (int row = 0; row < 6; ++row) {
+        QCOMPARE(table.valueAt(row), std::int64_t(row + 1));
+        QCOMPARE(table.observedAt(row), std::int64_t(times[row]));
+        QCOMPARE(table.expectedAt(row), 10.0);
+    }
+    QCOMPARE(table.verdict(), Verdict::Applies);
+    QVERIFY(std::abs(table.test()->chiSquare - 13.4) < 1e-12);
+    QCOMPARE(table.test()->degreesOfFreedom, 5);
+    QVERIFY(std::abs(table.test()->pValue - survival(13.4, 5)) < 1e-9);
+}
+
+void TestLineStatistics::pValueAtPublishedQuantiles_data()
+{
+    QTest::addColumn<int>("faces");
+    QTest::addColumn<double>("quantile");
+    QTest::addColumn<double>("pValue");
+    // Published 0.95 and 0.99 quantiles of the chi-squared distribution.
+    QTest::newRow("5 degrees, 0.95") << 6 << 11.0705 << 0.05;
+    QTest::newRow("5 degrees, 0.99") << 6 << 15.0863 << 0.01;
+    QTest::newRow("2 degrees, 0.95") << 3 << 5.9915 << 0.05;
+    QTest::newRow("10 degrees, 0.95") << 11 << 18.3070 << 0.05;
+}
+
+void TestLineStatistics::pValueAtPublishedQuantiles()
+{
+    QFETCH(int, faces);
+    QFETCH(double, quantile);
+    QFETCH(double, pValue);
+    // Counts chosen so that the statistic is the quantile: with n = 100000 per face expected,
+    // one face above by d and one below by d gives 2 d^2 / n.
+    const double expected = 100000;
+    const auto d = std::int64_t(std::llround(std::sqrt(quantile * expected / 2)));
+    std::vector<std::uint16_t> numbers;
+    for (int face = 0; face < faces; ++face) {
+        const std::int64_t count = std::int64_t(expected) + (face == 0 ? d : face == 1 ? -d : 0);
+        numbers.insert(numbers.end(), std::size_t(count), std::uint16_t(face));
+    }
+    LineStore store;
+    appendRun(store, numbers, { 0, std::uint16_t(faces - 1) });
+    LineStatistics statistics;
+    statistics.update(store);
+    const FrequencyTable table(statistics, Kind::Numbers);
+    const double chiSquare = 2.0 * double(d * d) / expected;
+    QVERIFY(std::abs(table.test()->chiSquare - chiSquare) < 1e-9);
+    QCOMPARE(table.test()->degreesOfFreedom, faces - 1);
+    // The rounding of d moves the statistic by a little from the quantile.
+    QVERIFY2(std::abs(table.test()->pValue - pValue) < 0.002,
+        qPrintable(QString::number(table.test()->pValue)));
+}
+
+void TestLineStatistics::testDoesNotApply_data()
+{
+    QTest::addColumn<QList<QList<int>>>("runs");
+    QTest::addColumn<QList<int>>("ranges");
+    QTest::addColumn<Verdict>("verdict");
+    QTest::newRow("no lines") << QList<QList<int>> {} << QList<int> {} << Verdict::TooFewLines;
+    QTest::newRow("one line") << QList<QList<int>> { { 3 } } << QList<int> { 1, 6 }
+                              << Verdict::TooFewLines;
+    QTest::newRow("29 rolls: under 5 expected per face")
+        << QList<QList<int>> { QList<int>(29, 2) } << QList<int> { 1, 6 }
+        << Verdict::TooFewExpected;
+    QTest::newRow("runs of different bounds")
+        << QList<QList<int>> { QList<int>(50, 5), QList<int>(50, 7) } << QList<int> { 1, 6, 3, 9 }
+        << Verdict::SeveralRanges;
+    QTest::newRow("a equals b") << QList<QList<int>> { QList<int>(50, 7) } << QList<int> { 7, 7 }
+                                << Verdict::OneNumber;
+}
+
+void TestLineStatistics::testDoesNotApply()
+{
+    QFETCH(QList<QList<int>>, runs);
+    QFETCH(QList<int>, ranges);
+    QFETCH(Verdict, verdict);
+    LineStore store;
+    for (int k = 0; k < runs.size(); ++k) {
+        std::vector<std::uint16_t> numbers(runs[k].begin(), runs[k].end());
+        appendRun(
+            store, numbers, { std::uint16_t(ranges[2 * k]), std::uint16_t(ranges[2 * k + 1]) });
+    }
+    LineStatistics statistics;
+    statistics.update(store);
+    const FrequencyTable table(statistics, Kind::Numbers, NumberRange { 1, 6 });
+    QCOMPARE(table.verdict(), verdict);
+    QVERIFY(!table.test());
+}
+
+void TestLineStatistics::runLengthsAgainstTheGeometricDistribution()
+{
+    LineStore store;
+    randseed = 2026;
+    for (int run = 0; run < 3000; ++run)
+        store.appendRun(DrawRules::solangebis6(), DrawRules::wuerfelRange);
+    LineStatistics statistics;
+    statistics.update(store);
+    const FrequencyTable table(statistics, Kind::RunLengths);
+
+    // A recount of the runs' lengths.
+    std::map<std::int64_t, std::int64_t> lengths;
+    for (std::size_t run = 0; run < store.runs().size(); ++run) {
+        const int end
+            = run + 1 < store.runs().size() ? store.runs()[run + 1].first : store.lineCount();
+        ++lengths[end - store.runs()[run].first];
+    }
+    std::int64_t counted = 0;
+    double chiSquare = 0;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const std::int64_t length = table.valueAt(row);
+        std::int64_t observed = 0;
+        for (const auto &[l, n] : lengths)
+            if (table.isTail(row) ? l >= length : l == length)
+                observed += n;
+        QCOMPARE(table.observedAt(row), observed);
+        counted += observed;
+        const double chance = table.isTail(row) ? std::pow(5.0 / 6, double(length - 1))
+                                                : std::pow(5.0 / 6, double(length - 1)) / 6;
+        QVERIFY(std::abs(table.expectedAt(row) - 3000 * chance) < 1e-9);
+        QVERIFY(table.expectedAt(row) >= 5);
+        chiSquare += std::pow(double(observed) - 3000 * chance, 2) / (3000 * chance);
+    }
+    QCOMPARE(counted, std::int64_t(3000));
+    // The tail starts at the first length expected fewer than 5 times: 3000 (5/6)^(k-1) / 6 < 5.
+    const std::int64_t tail = table.valueAt(table.rowCount() - 1);
+    QVERIFY(3000 * std::pow(5.0 / 6, double(tail - 1)) / 6 < 5);
+    QVERIFY(3000 * std::pow(5.0 / 6, double(tail - 2)) / 6 >= 5);
+    QCOMPARE(table.verdict(), Verdict::Applies);
+    QVERIFY(std::abs(table.test()->chiSquare - chiSquare) < 1e-9);
+    QCOMPARE(table.test()->degreesOfFreedom, table.rowCount() - 1);
+}
+
+QTEST_APPLESS_MAIN(TestLineStatistics)
+#include "tst_linestatistics.moc"
