@@ -10,6 +10,7 @@
 #include "statisticswindow.h"
 #include "tfgenerator.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -368,6 +369,22 @@ void BM_ClearWithStatistics(benchmark::State &state)
     state.SetLabel("alle löschen on 10 million lines, statistics open, to painted");
 }
 BENCHMARK(BM_ClearWithStatistics)->Unit(benchmark::kMillisecond);
+
+// What a screen reader asks of a list of 10 million selected lines: how many are selected.
+void BM_SelectedCount(benchmark::State &state)
+{
+    NumberList list;
+    list.resize(130, 230);
+    list.show();
+    fill(*list.lines(), savedLines);
+    list.selectAll();
+    QAccessibleTableInterface *table
+        = QAccessible::queryAccessibleInterface(&list)->tableInterface();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(table->selectedRowCount());
+    state.SetLabel("selected-row count, 10 million selected, in process");
+}
+BENCHMARK(BM_SelectedCount)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Prints the benchmark results as a Markdown table, with the ratios against their targets.
 
-Usage: report.py RESULTS.json STARTUP.json COPY.json
+Usage: report.py RESULTS.json STARTUP.json COPY.json A11Y.json
 """
 
 import json
@@ -19,6 +19,7 @@ def main():
     results = json.load(open(sys.argv[1]))
     startup = json.load(open(sys.argv[2]))
     copy = json.load(open(sys.argv[3]))
+    a11y = json.load(open(sys.argv[4]))
     runs = {r["name"]: r for r in results["benchmarks"] if r.get("run_type") == "iteration"}
     context = results["context"]
 
@@ -40,6 +41,9 @@ def main():
     print(f"| copy `Ctrl+C` | 10,026,855 selected lines read by xclip at once: slowest of "
           f"{copy['answers']} pings answered | {copy['slowest_answer_s'] * 1e3:.1f} |")
     print(f"| copy read | until xclip holds all {copy['lines']:,} lines | {copy['read_s'] * 1e3:.1f} |")
+    print(f"| AT-SPI selected count | {a11y['lines']:,} selected lines, median of 20 "
+          f"(max {a11y['count_max_s'] * 1e3:.2f}) | {a11y['count_median_s'] * 1e3:.2f} |")
+    print(f"| AT-SPI selected rows | listing all {a11y['lines']:,} | {a11y['list_s'] * 1e3:.1f} |")
 
     floor = milliseconds(runs["BM_Floor"])
     clicks = [r for n, r in runs.items() if n.startswith("BM_Click/")]
@@ -56,6 +60,8 @@ def main():
     save_csv = milliseconds(runs["BM_Save/1/real_time"]) / shuf
     save_memory = runs["BM_SaveMemory/iterations:1"]["peak_mib_above_list"]
     answer = copy["slowest_answer_s"] * 1e3
+    selected_count = milliseconds(runs["BM_SelectedCount"])
+    a11y_count = a11y["count_max_s"] * 1e3
     with_statistics = (milliseconds(runs["BM_ClickWithStatistics/1"])
                        / milliseconds(runs["BM_ClickWithStatistics/0"]))
     open_statistics = milliseconds(runs["BM_OpenStatistics"])
@@ -77,6 +83,10 @@ def main():
         ("slowest answer (ms) while copying 10 million lines", answer, "<= 300", answer <= 300),
         ("copy lines correct (10,026,855 read)", copy["lines"], "= 10026855",
          copy["lines"] == 10026855),
+        ("selected count, 10 million selected, in process (ms)", selected_count, "<= 1",
+         selected_count <= 1),
+        ("AT-SPI selected count, 1,310,700 selected, slowest (ms)", a11y_count, "<= 50",
+         a11y_count <= 50),
         ("dice click with statistics open / without", with_statistics, "<= 1.1",
          with_statistics <= 1.1),
         ("open statistics on 10 million lines (ms)", open_statistics, "<= 50",

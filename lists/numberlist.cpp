@@ -3,12 +3,14 @@
 #include "eventtrap.h"
 #include "linetextwriter.h"
 #include "listsaver.h"
+#include "numberlistaccessible.h"
 #include "numberlistmodel.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -48,6 +50,7 @@ NumberList::NumberList(QWidget *parent)
     : QListView(parent)
     , lineModel(new NumberListModel(this))
 {
+    NumberListAccessible::install();
     setSelectionMode(ExtendedSelection);
     setModel(lineModel);
 }
@@ -55,12 +58,19 @@ NumberList::NumberList(QWidget *parent)
 int NumberList::rowHeight() const
 {
     if (cachedRowHeight == 0) {
+        // Every line is one line of text of at most five digits, ":  " and five digits: the
+        // widest digit in every place gives the width of the widest line, and its height that of
+        // all. The style measures it as it will draw it, margins and all.
+        const QFontMetrics metrics(font());
+        QChar widest = u'0';
+        for (char16_t digit = u'1'; digit <= u'9'; ++digit)
+            if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest))
+                widest = QChar(digit);
         QStyleOptionViewItem option;
         initViewItemOption(&option);
-        option.text = QStringLiteral("65535:  65535");
-        // Every line has the font's one line of text, so the longest possible line gives the
-        // height of all and the widest.
-        const QSize sample = itemDelegate()->sizeHint(option, QModelIndex());
+        option.text = QString(5, widest) + QStringLiteral(":  ") + QString(5, widest);
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        const QSize sample = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, {}, this);
         cachedRowHeight = std::max(1, sample.height());
         cachedContentWidth = sample.width();
     }
@@ -156,6 +166,7 @@ void NumberList::reset()
 void NumberList::selectAll()
 {
     // One range for the whole list, however long it is.
+    anchorRow = 0;
     if (lineModel->lineCount() > 0)
         selectionModel()->select(
             QItemSelection(lineModel->index(0), lineModel->index(lineModel->lineCount() - 1)),
@@ -211,7 +222,110 @@ void NumberList::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QListView::keyPressEvent(event);
+    static const QHash<int, CursorAction> moves = { { Qt::Key_Up, MoveUp },
+        { Qt::Key_Down, MoveDown }, { Qt::Key_PageUp, MovePageUp },
+        { Qt::Key_PageDown, MovePageDown }, { Qt::Key_Home, MoveHome }, { Qt::Key_End, MoveEnd } };
+    const auto move = moves.constFind(event->key());
+    if (move == moves.cend() || lineModel->lineCount() == 0) {
+        QListView::keyPressEvent(event);
+        return;
+    }
+    const QModelIndex target = moveCursor(*move, event->modifiers());
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers & Qt::ShiftModifier)
+        selectTo(target.row(), modifiers & Qt::ControlModifier);
+    else if (modifiers & Qt::ControlModifier)
+        moveCurrent(target.row());
+    else
+        selectOnly(target.row());
+    event->accept();
+}
+
+void NumberList::mousePressEvent(QMouseEvent *event)
+{
+    const int row = rowAt(int(event->position().y()));
+    if (event->button() != Qt::LeftButton || row < 0 || row >= lineModel->lineCount()) {
+        QListView::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers & Qt::ShiftModifier) {
+        selectTo(row, modifiers & Qt::ControlModifier);
+    } else if (modifiers & Qt::ControlModifier) {
+        selectionModel()->select(lineModel->index(row), QItemSelectionModel::Toggle);
+        moveCurrent(row);
+    } else {
+        selectOnly(row);
+    }
+    dragFrom = anchorRow;
+    dragAdds = modifiers & Qt::ControlModifier;
+    event->accept();
+}
+
+void NumberList::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || dragFrom < 0) {
+        QListView::mouseMoveEvent(event);
+        return;
+    }
+    // Dragging past the top or the bottom scrolls a line at a time.
+    const int y = int(event->position().y());
+    if (y < 0)
+        verticalScrollBar()->setValue(topRow() - 1);
+    else if (y >= viewport()->height())
+        verticalScrollBar()->setValue(topRow() + 1);
+    // The last whole line in sight, not the part of one below it.
+    const int lastInSight = topRow() + visibleRows() - 1;
+    const int row = std::clamp(rowAt(std::clamp(y, 0, viewport()->height() - 1)), 0,
+        std::min(lastInSight, lineModel->lineCount() - 1));
+    selectSpan(dragFrom, row, dragAdds);
+    extendingSelection = true;
+    moveCurrent(row);
+    extendingSelection = false;
+    event->accept();
+}
+
+void NumberList::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && dragFrom >= 0) {
+        dragFrom = -1;
+        event->accept();
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
+}
+
+void NumberList::selectOnly(int row)
+{
+    anchorRow = row;
+    selectionModel()->setCurrentIndex(lineModel->index(row), QItemSelectionModel::ClearAndSelect);
+    scrollTo(lineModel->index(row));
+}
+
+void NumberList::selectTo(int row, bool keepOthers)
+{
+    if (anchorRow < 0 || anchorRow >= lineModel->lineCount())
+        anchorRow = currentIndex().isValid() ? currentIndex().row() : 0;
+    selectSpan(anchorRow, row, keepOthers);
+    extendingSelection = true;
+    moveCurrent(row);
+    extendingSelection = false;
+}
+
+void NumberList::selectSpan(int from, int to, bool keepOthers)
+{
+    // One range of rows, however far apart its ends: no pixel coordinates are involved.
+    const QItemSelection span(
+        lineModel->index(std::min(from, to)), lineModel->index(std::max(from, to)));
+    selectionModel()->select(
+        span, keepOthers ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
+}
+
+void NumberList::moveCurrent(int row)
+{
+    selectionModel()->setCurrentIndex(lineModel->index(row), QItemSelectionModel::NoUpdate);
+    scrollTo(lineModel->index(row));
 }
 
 void NumberList::addActions(QMenu &menu)
@@ -359,15 +473,22 @@ void NumberList::paintEvent(QPaintEvent *event)
 
 void NumberList::scrollContentsBy(int dx, int dy)
 {
-    // dy counts lines, dx pixels.
-    viewport()->scroll(dx, dy * rowHeight());
+    // dy counts lines, dx pixels. A jump past the lines in sight repaints them all, and the
+    // pixel distance of a far jump would not fit an int.
+    if (std::abs(qint64(dy)) > visibleRows())
+        viewport()->update();
+    else
+        viewport()->scroll(dx, dy * rowHeight());
 }
 
 void NumberList::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        cachedRowHeight = 0;
     QListView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        cachedRowHeight = 0;
+        updateGeometries();
+        viewport()->update();
+    }
 }
 
 void NumberList::rowsInserted(const QModelIndex &parent, int start, int end)
@@ -380,32 +501,30 @@ void NumberList::rowsInserted(const QModelIndex &parent, int start, int end)
 
 void NumberList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-#if QT_CONFIG(accessibility)
-    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+    // A move of the current line that does not extend a selection starts the next one there.
+    if (!extendingSelection && current.isValid())
+        anchorRow = current.row();
+    if (current.isValid() && hasFocus()) {
         QAccessibleEvent focusEvent(this, QAccessible::Focus);
         focusEvent.setChild(current.row());
         QAccessible::updateAccessibility(&focusEvent);
     }
-#endif
     QAbstractItemView::currentChanged(current, previous);
 }
 
 void NumberList::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
-#if QT_CONFIG(accessibility)
-    // Ranges, not their indexes: selecting all of a huge list must not list every line.
-    if (QAccessible::isActive()) {
-        if (!selected.isEmpty()) {
-            QAccessibleEvent addEvent(this, QAccessible::SelectionAdd);
-            addEvent.setChild(selected.first().top());
-            QAccessible::updateAccessibility(&addEvent);
-        }
-        if (!deselected.isEmpty()) {
-            QAccessibleEvent removeEvent(this, QAccessible::SelectionRemove);
-            removeEvent.setChild(deselected.first().top());
-            QAccessible::updateAccessibility(&removeEvent);
-        }
+    // One event for each change, naming its first line: selecting all of a huge list must not
+    // send an event for every line.
+    if (!selected.isEmpty()) {
+        QAccessibleEvent addEvent(this, QAccessible::SelectionAdd);
+        addEvent.setChild(selected.first().top());
+        QAccessible::updateAccessibility(&addEvent);
     }
-#endif
+    if (!deselected.isEmpty()) {
+        QAccessibleEvent removeEvent(this, QAccessible::SelectionRemove);
+        removeEvent.setChild(deselected.first().top());
+        QAccessible::updateAccessibility(&removeEvent);
+    }
     QAbstractItemView::selectionChanged(selected, deselected);
 }

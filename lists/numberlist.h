@@ -59,6 +59,9 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -68,6 +71,12 @@ protected:
 private:
     void copyRows(std::vector<std::pair<int, int>> ranges) const;
     void addActions(QMenu &menu);
+    // Selection by rows: the keys and the mouse select from the anchor row, never through pixel
+    // coordinates, which cannot reach far rows of a long list.
+    void selectOnly(int row);
+    void selectTo(int row, bool keepOthers);
+    void selectSpan(int from, int to, bool keepOthers);
+    void moveCurrent(int row);
     int rowHeight() const;
     int contentWidth() const;
     int topRow() const;
@@ -76,6 +85,10 @@ private:
 
     NumberListModel *lineModel;
     QString listCaption;
+    int anchorRow = -1;
+    int dragFrom = -1;
+    bool extendingSelection = false;
+    bool dragAdds = false;
     mutable int cachedRowHeight = 0;
     mutable int cachedContentWidth = 0;
 };

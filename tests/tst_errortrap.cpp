@@ -61,8 +61,20 @@ void TestErrorTrap::okReturnsToWorkingWindow()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
+    QWidget *over = nullptr;
+    Qt::WindowModality modality = Qt::NonModal;
+    ErrorDialog::setResponderForTesting([&](QMessageBox &box) {
+        shown << box.text();
+        over = box.parentWidget();
+        modality = box.windowModality();
+        return QMessageBox::Ok;
+    });
+    QApplication::setActiveWindow(&form);
     QTest::mouseClick(form.button, Qt::LeftButton);
     QCOMPARE(shown, QStringList { QStringLiteral("\"abc\" is an invalid integer.") + tail });
+    // The dialog belongs to the window: shown over it, and it still blocks the whole program.
+    QCOMPARE(over, &form);
+    QCOMPARE(modality, Qt::ApplicationModal);
     QCOMPARE(form.lastSender, form.button);
 
     // The window still takes input and dispatches the next click to its handler.

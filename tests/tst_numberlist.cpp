@@ -2,6 +2,7 @@
 #include "numberlist.h"
 #include "numberlistmodel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -65,6 +66,11 @@ private slots:
     void contextMenuCopiesAll();
     void copyingAnEmptyListLeavesClipboardAlone();
     void copyingMillionsOfLines();
+    void wholeLineShowsAtAnyFont_data();
+    void wholeLineShowsAtAnyFont();
+    void fontChangeOfAFilledListRemeasures();
+    void screenReaderReadsLinesAndSelection();
+    void selectionQueriesOnMillionsOfLines();
 
 private:
     std::unique_ptr<NumberList> list;
@@ -285,6 +291,132 @@ void TestNumberList::copyingMillionsOfLines()
     QCOMPARE(text.count(u'\n'), 30 * 65535);
     QVERIFY(text.endsWith(QStringLiteral("\n65535:  65534\n")));
     QVERIFY(text.startsWith(QStringLiteral("1:  0\n2:  1\n")));
+}
+
+namespace {
+
+// Whether the line of row shows whole: the text rectangle the style draws it in is at least as
+// wide as the text (a narrower one elides it), and the horizontal scroll bar reaches it all.
+bool showsWhole(NumberList *list, int row, QString *why)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    option.fontMetrics = QFontMetrics(list->font());
+    option.rect = list->visualRect(list->model()->index(row, 0));
+    option.text = list->model()->index(row, 0).data().toString();
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    const QRect text = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list);
+    const int needed = option.fontMetrics.horizontalAdvance(option.text);
+    const int reachable = list->horizontalScrollBar()->maximum() + list->viewport()->width();
+    *why = QStringLiteral("%1: text %2 px, room %3 px, reachable %4 px")
+               .arg(option.text)
+               .arg(needed)
+               .arg(text.width())
+               .arg(reachable);
+    return needed <= text.width() && option.rect.width() <= reachable;
+}
+
+} // namespace
+
+void TestNumberList::wholeLineShowsAtAnyFont_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::newRow("9 pt") << 9;
+    QTest::newRow("14 pt") << 14;
+    QTest::newRow("24 pt") << 24;
+}
+
+void TestNumberList::wholeLineShowsAtAnyFont()
+{
+    QFETCH(int, points);
+    QFont font = list->font();
+    font.setPointSize(points);
+    list->setFont(font);
+    // The widest lines of "nur dreistellig": a full run, its last line "65535:  999".
+    list->lines()->appendRun(65535, { 999, 999 }, [] { return 999; });
+    list->scrollToBottom();
+    QString why;
+    QVERIFY2(showsWhole(list.get(), 65534, &why), qPrintable(why));
+    // Both sides of the line can be scrolled to.
+    QVERIFY(list->horizontalScrollBar()->maximum() >= 0);
+}
+
+void TestNumberList::fontChangeOfAFilledListRemeasures()
+{
+    QFont font = list->font();
+    font.setPointSize(9);
+    list->setFont(font);
+    list->lines()->appendRun(65535, { 65535, 65535 }, [] { return 65535; });
+    const int narrow = list->visualRect(list->model()->index(0, 0)).height();
+    font.setPointSize(24);
+    list->setFont(font);
+    QString why;
+    QVERIFY2(showsWhole(list.get(), 65534, &why), qPrintable(why));
+    QVERIFY(list->visualRect(list->model()->index(0, 0)).height() > narrow);
+    QVERIFY(list->horizontalScrollBar()->maximum() > 0);
+}
+
+void TestNumberList::screenReaderReadsLinesAndSelection()
+{
+    list->setAccessibleName(QStringLiteral("Liste Würfelzahlen"));
+    append(list->lines(), sequence(3, 4));
+    append(list->lines(), sequence(2, 9));
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(list.get());
+    QVERIFY(view);
+    QCOMPARE(view->role(), QAccessible::List);
+    QCOMPARE(view->text(QAccessible::Name), QStringLiteral("Liste Würfelzahlen"));
+    QCOMPARE(view->childCount(), 5);
+    QStringList read;
+    for (int k = 0; k < view->childCount(); ++k) {
+        QAccessibleInterface *line = view->child(k);
+        QCOMPARE(line->role(), QAccessible::ListItem);
+        QCOMPARE(line->parent(), view);
+        QCOMPARE(view->indexOfChild(line), k);
+        read << line->text(QAccessible::Name);
+    }
+    QCOMPARE(read, (QStringList { "1:  4", "2:  5", "3:  6", "1:  9", "2:  10" }));
+
+    const auto centre
+        = [&](int row) { return list->visualRect(list->model()->index(row, 0)).center(); };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(4));
+    QAccessibleTableInterface *table = view->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 5);
+    QCOMPARE(table->selectedRowCount(), 3);
+    QCOMPARE(table->selectedRows(), (QList<int> { 0, 1, 4 }));
+    QVERIFY(view->child(4)->state().selected);
+    QVERIFY(!view->child(2)->state().selected);
+    QVERIFY(table->isRowSelected(1));
+    QVERIFY(!table->isRowSelected(3));
+    QCOMPARE(view->child(4)->tableCellInterface()->rowIndex(), 4);
+}
+
+void TestNumberList::selectionQueriesOnMillionsOfLines()
+{
+    list->lines()->appendRun(10'000'000, { 1, 6 }, [] { return 3; });
+    QAccessibleTableInterface *table
+        = QAccessible::queryAccessibleInterface(list.get())->tableInterface();
+    list->selectAll();
+    QCOMPARE(table->selectedRowCount(), 10'000'000);
+    QVERIFY(table->isRowSelected(9'999'999));
+    // Ctrl-click takes one line out of the whole.
+    list->scrollTo(list->model()->index(5'000'000, 0), QAbstractItemView::PositionAtTop);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+        list->visualRect(list->model()->index(5'000'000, 0)).center());
+    QCOMPARE(table->selectedRowCount(), 9'999'999);
+    QVERIFY(!table->isRowSelected(5'000'000));
+    QVERIFY(table->isRowSelected(5'000'001));
+    const QList<int> rows = table->selectedRows();
+    QCOMPARE(rows.size(), 9'999'999);
+    QCOMPARE(rows[4'999'999], 4'999'999);
+    QCOMPARE(rows[5'000'000], 5'000'001);
+    QCOMPARE(QAccessible::queryAccessibleInterface(list.get())
+                 ->child(9'999'999)
+                 ->text(QAccessible::Name),
+        QStringLiteral("38528:  3"));
 }
 
 QTEST_MAIN(TestNumberList)

@@ -1,6 +1,6 @@
 #include "errordialog.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -25,10 +25,11 @@ QString dialogText(QString message)
 
 } // namespace
 
-std::unique_ptr<QMessageBox> ErrorDialog::create(const QString &message)
+std::unique_ptr<QMessageBox> ErrorDialog::create(const QString &message, QWidget *parent)
 {
     auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, applicationTitle(),
-        dialogText(message), QMessageBox::Ok | QMessageBox::Cancel);
+        dialogText(message), QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box->setWindowModality(Qt::ApplicationModal);
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Cancel);
     return box;
@@ -36,7 +37,8 @@ std::unique_ptr<QMessageBox> ErrorDialog::create(const QString &message)
 
 void ErrorDialog::show(const QString &message)
 {
-    const auto box = create(message);
+    // The window the error came from, so that the dialog is placed over it.
+    const auto box = create(message, QApplication::activeWindow());
     const auto answer
         = responder ? responder(*box) : static_cast<QMessageBox::StandardButton>(box->exec());
     if (answer == QMessageBox::Ok)

@@ -10,10 +10,12 @@
 // Cancel, or closing the dialog any other way, ends the process at once with exit status 0.
 namespace ErrorDialog {
 
-// The dialog for message: error icon, OK (default) and Cancel, titled with the executable's name.
-std::unique_ptr<QMessageBox> create(const QString &message);
+// The dialog for message: error icon, OK (default) and Cancel, titled with the executable's name,
+// application-modal and shown over parent.
+std::unique_ptr<QMessageBox> create(const QString &message, QWidget *parent = nullptr);
 
-// Shows the dialog modally and acts on the answer: returns on OK, otherwise never returns.
+// Shows the dialog over the active window and acts on the answer: returns on OK, otherwise never
+// returns.
 void show(const QString &message);
 
 // Tests answer the dialog here instead of a modal loop: the responder receives the dialog that

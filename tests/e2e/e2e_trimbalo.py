@@ -224,6 +224,10 @@ class EndToEnd(unittest.TestCase):
         self.app.click_at(165 + 65, 105 + 15)
         dialog = wait_for(lambda: self.dialog_window(), what="the error dialog")
         self.assertEqual(self.window_name(dialog), "trimbalo")
+        # It belongs to the window: the window manager is told to keep it over the window.
+        transient = self.x.create_resource_object("window", dialog).get_wm_transient_for()
+        self.assertIsNotNone(transient)
+        self.assertEqual(transient.id, self.app.window)
         self.assertEqual(self.list_lines("Liste Würfelzahlen"), lines)
         self.assertEqual(int(self.app.xdotool("getwindowfocus")), dialog)
         # Escape answers the dialog with Cancel.
@@ -384,6 +388,18 @@ class EndToEnd(unittest.TestCase):
         for k in random.Random(7).sample(range(len(copied)), 100):
             self.assertEqual(view.getChildAtIndex(k).name, copied[k])
 
+
+    def test_home_then_shift_end_selects_every_line_of_a_huge_list(self):
+        runs = 306  # 20,053,710 lines
+        view = self.fill("Würfelzahlen", "Liste Würfelzahlen", runs, 65535)
+        x, y, width, _ = view.queryComponent().getExtents(0)
+        self.app.xdotool("mousemove", str(x + width // 2), str(y + 10), "click", "1")
+        self.app.xdotool("key", "Home", "shift+End")
+        table = self.accessible("Liste Würfelzahlen", "list").queryTable()
+        wait_for(lambda: table.nSelectedRows == runs * 65535, what="every line selected")
+        self.assertEqual(table.nRows, runs * 65535)
+        self.assertTrue(table.isRowSelected(0))
+        self.assertTrue(table.isRowSelected(runs * 65535 - 1))
 
     # The statistics window, read as a screen reader reads it.
 
