@@ -42,7 +42,7 @@ QVariant FrequencyModel::data(const QModelIndex &index, int role) const
         return GermanNumbers::whole(table->observedAt(row));
     case 2:
         return total == 0 ? GermanNumbers::none
-                          : GermanNumbers::percent(double(table->observedAt(row)) / double(total));
+                          : GermanNumbers::percent(table->observedAt(row), total);
     default:
         return GermanNumbers::decimals(table->expectedAt(row), 2);
     }

@@ -22,9 +22,10 @@ QString GermanNumbers::decimals(double value, int places)
     return german().toString(value, 'f', places);
 }
 
-QString GermanNumbers::percent(double share)
+QString GermanNumbers::percent(std::int64_t part, std::int64_t whole)
 {
-    return decimals(100.0 * share, 1) + QStringLiteral(" %");
+    // Multiplied first, so that a share such as 114 of 800 is exactly 14.25 and rounds up.
+    return decimals(100.0 * double(part) / double(whole), 1) + QStringLiteral(" %");
 }
 
 QString GermanNumbers::pValue(double value)

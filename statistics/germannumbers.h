@@ -9,8 +9,8 @@ namespace GermanNumbers {
 
 QString whole(std::int64_t value);
 QString decimals(double value, int places);
-// A share of 0 to 1 in per cent with one decimal: "16,7 %".
-QString percent(double share);
+// part of whole in per cent with one decimal: "16,7 %".
+QString percent(std::int64_t part, std::int64_t whole);
 // Four decimals, or "< 0,0001" below that.
 QString pValue(double value);
 // What a figure shows where there is none.

@@ -168,7 +168,15 @@ void TestStatisticsWindow::figuresOfAKnownList()
     QCOMPARE(column(frequencies, 0), (QStringList { "1", "2", "3", "4", "5", "6" }));
     QCOMPARE(column(frequencies, 1), (QStringList { "1", "1", "1", "1", "1", "2" }));
     QCOMPARE(column(frequencies, 2).last(), QStringLiteral("28,6 %"));
+
     QCOMPARE(column(frequencies, 3).first(), QStringLiteral("1,17"));
+
+    // 114 of 800 is 14.25 %, which rounds up.
+    list("ListBox2")->lines()->clear();
+    std::vector<std::uint16_t> rolls(800, 6);
+    std::fill(rolls.begin(), rolls.begin() + 114, std::uint16_t(1));
+    list("ListBox2")->lines()->appendRun(rolls, { 1, 6 });
+    QCOMPARE(column(frequencies, 2).first(), QStringLiteral("14,3 %"));
 }
 
 void TestStatisticsWindow::followsClicksAndClearing()

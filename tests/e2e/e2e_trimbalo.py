@@ -21,6 +21,7 @@ import time
 import unittest
 
 import pyatspi
+from gi.repository import GLib
 from Xlib import X, display as xdisplay, protocol
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../scripts"))
@@ -153,16 +154,21 @@ class EndToEnd(unittest.TestCase):
         the lists, which may be millions."""
         found = []
         pending = [self.accessible_app()]
-        while pending:
-            node = pending.pop()
-            for k in range(node.childCount):
-                child = node.getChildAtIndex(k)
-                if child is None:
-                    continue
-                if predicate(child):
-                    found.append(child)
-                if child.getRoleName() != "list":
-                    pending.append(child)
+        try:
+            while pending:
+                node = pending.pop()
+                for k in range(node.childCount):
+                    child = node.getChildAtIndex(k)
+                    if child is None:
+                        continue
+                    if predicate(child):
+                        found.append(child)
+                    # Lines and table cells are many, and a table's cells are made anew when
+                    # it changes.
+                    if child.getRoleName() not in ("list", "table"):
+                        pending.append(child)
+        except GLib.Error:
+            return []  # an object went away while it was read: look again
         return found
 
     def accessible(self, name, role):
