@@ -15,39 +15,17 @@ import subprocess
 import sys
 import time
 
-import pyatspi
-
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../scripts"))
+from program import accessible_program, click, fill_dice, find_accessibles, wait_for, xdotool  # noqa: E402,E501
 from xvfb import Xvfb  # noqa: E402
 
-WINDOW = (448, 228)
 RUNS = 20
 
 
-def find(node, name, role):
-    """The accessible below node with this name and role, without reading the lists' lines."""
-    pending = [node]
-    while pending:
-        current = pending.pop()
-        for k in range(current.childCount):
-            child = current.getChildAtIndex(k)
-            if child is None:
-                continue
-            if child.name == name and child.getRoleName() == role:
-                return child
-            if child.getRoleName() != "list":
-                pending.append(child)
-    return None
-
-
-def wait_for(condition, what):
-    deadline = time.monotonic() + 60
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise RuntimeError(f"timed out waiting for {what}")
+def the_list(app):
+    found = find_accessibles(app, lambda a: a.name == "Liste Würfelzahlen"
+                             and a.getRoleName() == "list")
+    return found[0] if found else None
 
 
 def main():
@@ -55,34 +33,16 @@ def main():
         env = xvfb.env(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         process = subprocess.Popen([sys.argv[1]], env=env, stderr=subprocess.DEVNULL)
         try:
-            def xdotool(*args):
-                subprocess.run(["xdotool", *args], env=env, check=True, capture_output=True)
-
-            def click(x, y, *more):
-                xdotool("mousemove", str(WINDOW[0] + x), str(WINDOW[1] + y), "click", *more, "1")
-
-            xdotool("search", "--sync", "--onlyvisible", "--name", "^Trimbalo$")
-
-            def program():
-                desktop = pyatspi.Registry.getDesktop(0)
-                for k in range(desktop.childCount):
-                    child = desktop.getChildAtIndex(k)
-                    if child is not None and child.name == "trimbalo":
-                        return child
-                return None
-
-            app = wait_for(program, "the program on the accessibility bus")
-            click(496, 53)
-            xdotool("key", "ctrl+a")
-            xdotool("type", "65535")
-            click(230, 120, "--repeat", str(RUNS), "--delay", "10")
+            xdotool(env, "search", "--sync", "--onlyvisible", "--name", "^Trimbalo$")
+            app = accessible_program()
+            fill_dice(env, RUNS)
             lines = RUNS * 65535
-            wait_for(lambda: find(app, "Liste Würfelzahlen", "list").childCount == lines,
-                     "the lines")
-            click(230, 150)
-            xdotool("key", "ctrl+a")
-            table = find(app, "Liste Würfelzahlen", "list").queryTable()
-            wait_for(lambda: table.nSelectedRows == lines, "the selection")
+            wait_for(lambda: the_list(app) and the_list(app).childCount == lines, timeout=60,
+                     what="the lines")
+            click(env, 230, 150)
+            xdotool(env, "key", "ctrl+a")
+            table = the_list(app).queryTable()
+            wait_for(lambda: table.nSelectedRows == lines, timeout=60, what="the selection")
 
             counts = []
             for _ in range(20):

@@ -21,9 +21,9 @@ import time
 from Xlib import X, display as xdisplay, protocol
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../scripts"))
+from program import click, fill_dice, xdotool  # noqa: E402
 from xvfb import Xvfb  # noqa: E402
 
-WINDOW = (448, 228)
 RUNS = 153
 
 
@@ -61,24 +61,14 @@ def main():
         env = xvfb.env()
         process = subprocess.Popen([sys.argv[1]], env=env, stderr=subprocess.DEVNULL)
         try:
-            def xdotool(*args):
-                return subprocess.run(["xdotool", *args], env=env, check=True,
-                                      capture_output=True, text=True).stdout
-
-            def click(x, y, *more):
-                xdotool("mousemove", str(WINDOW[0] + x), str(WINDOW[1] + y), "click", *more, "1")
-
-            window = int(xdotool("search", "--sync", "--onlyvisible", "--name", "^Trimbalo$")
-                         .split()[0])
+            window = int(xdotool(env, "search", "--sync", "--onlyvisible", "--name",
+                                 "^Trimbalo$").split()[0])
             x = xdisplay.Display(xvfb.display)
             pinger = Pinger(x, window)
-            click(496, 53)
-            xdotool("key", "ctrl+a")
-            xdotool("type", "65535")
-            click(230, 120, "--repeat", str(RUNS), "--delay", "10")
+            fill_dice(env, RUNS)
             pinger.round_trip()
-            click(230, 150)
-            xdotool("key", "ctrl+a")
+            click(env, 230, 150)
+            xdotool(env, "key", "ctrl+a")
             pinger.round_trip()
 
             clipboard = x.intern_atom("CLIPBOARD")
@@ -87,7 +77,7 @@ def main():
             reader = None
             with tempfile.TemporaryFile() as received:
                 start = time.perf_counter()
-                xdotool("key", "ctrl+c")
+                xdotool(env, "key", "ctrl+c")
                 while reader is None or reader.poll() is None:
                     if reader is None and x.get_selection_owner(clipboard) != owner:
                         reader = subprocess.Popen(["xclip", "-selection", "clipboard", "-o"],

@@ -20,25 +20,13 @@ import tempfile
 import time
 import unittest
 
-import pyatspi
-from gi.repository import GLib
 from Xlib import X, display as xdisplay, protocol
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../scripts"))
+from program import WINDOW, accessible_program, find_accessibles, wait_for  # noqa: E402
 from xvfb import Xvfb  # noqa: E402
 
 EXE = None
-WINDOW = (448, 228)
-
-
-def wait_for(condition, timeout=20.0, what="condition", interval=0.05):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(interval)
-    raise AssertionError(f"timed out waiting for {what}")
 
 
 class Trimbalo:
@@ -140,36 +128,10 @@ class EndToEnd(unittest.TestCase):
         return others[0] if others else None
 
     def accessible_app(self):
-        def find():
-            desktop = pyatspi.Registry.getDesktop(0)
-            for k in range(desktop.childCount):
-                child = desktop.getChildAtIndex(k)
-                if child is not None and child.name == "trimbalo":
-                    return child
-            return None
-        return wait_for(find, what="the program on the accessibility bus")
+        return accessible_program()
 
     def find(self, predicate):
-        """The accessibles below the program that fit, searched without reading the lines of
-        the lists, which may be millions."""
-        found = []
-        pending = [self.accessible_app()]
-        try:
-            while pending:
-                node = pending.pop()
-                for k in range(node.childCount):
-                    child = node.getChildAtIndex(k)
-                    if child is None:
-                        continue
-                    if predicate(child):
-                        found.append(child)
-                    # Lines and table cells are many, and a table's cells are made anew when
-                    # it changes.
-                    if child.getRoleName() not in ("list", "table"):
-                        pending.append(child)
-        except GLib.Error:
-            return []  # an object went away while it was read: look again
-        return found
+        return find_accessibles(self.accessible_app(), predicate)
 
     def accessible(self, name, role):
         """The control with this accessible name and role, as a screen reader finds it."""
