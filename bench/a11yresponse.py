@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Times a screen reader's questions about a list of 1,310,700 selected lines, through AT-SPI.
 
-Usage: dbus-run-session -- a11yresponse.py PROGRAM   (prints JSON)
+Usage: dbus-run-session -- a11yresponse.py PROGRAM OUT.json
+
+(The JSON goes to a file: the accessibility daemons that the session bus starts print to the
+standard output.)
 
 Fills "Würfelzahlen" with 20 clicks of 65,535 lines, selects them all with Ctrl+A and asks, as a
 screen reader does, for the number of selected rows (20 times) and for the selected rows
@@ -54,8 +57,9 @@ def main():
             rows = table.getSelectedRows()
             listing = time.perf_counter() - start
             assert len(rows) == lines
-            json.dump({"count_median_s": statistics.median(counts), "count_max_s": max(counts),
-                       "list_s": listing, "lines": lines}, sys.stdout)
+            with open(sys.argv[2], "w") as out:
+                json.dump({"count_median_s": statistics.median(counts),
+                           "count_max_s": max(counts), "list_s": listing, "lines": lines}, out)
         finally:
             process.kill()
             process.wait()
