@@ -123,19 +123,28 @@ QList<std::pair<int, int>> NumberListAccessible::selectedRanges() const
     return merged;
 }
 
-int NumberListAccessible::selectedRowCount() const
+namespace {
+
+int rowsIn(const QList<std::pair<int, int>> &ranges)
 {
     qint64 count = 0;
-    for (const auto &[first, last] : selectedRanges())
+    for (const auto &[first, last] : ranges)
         count += last - first + 1;
     return int(count);
+}
+
+} // namespace
+
+int NumberListAccessible::selectedRowCount() const
+{
+    return rowsIn(selectedRanges());
 }
 
 QList<int> NumberListAccessible::selectedRows() const
 {
     QList<int> rows;
     const auto ranges = selectedRanges();
-    rows.reserve(selectedRowCount());
+    rows.reserve(rowsIn(ranges));
     for (const auto &[first, last] : ranges)
         for (int row = first; row <= last; ++row)
             rows.append(row);

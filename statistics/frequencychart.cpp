@@ -38,7 +38,7 @@ FrequencyChart::FrequencyChart(QWidget *parent)
     setAccessibleName(QStringLiteral("Diagramm der Häufigkeiten"));
 }
 
-void FrequencyChart::show(const FrequencyTable &table, const FrequencyModel &labels)
+void FrequencyChart::setTable(const FrequencyTable &table, const FrequencyModel &labels)
 {
     const int rows = table.rowCount();
     width = 1;

@@ -18,7 +18,7 @@ class FrequencyChart : public QChartView
 public:
     explicit FrequencyChart(QWidget *parent = nullptr);
 
-    void show(const FrequencyTable &table, const FrequencyModel &labels);
+    void setTable(const FrequencyTable &table, const FrequencyModel &labels);
 
     // How many numbers a bar stands for.
     int binWidth() const { return width; }

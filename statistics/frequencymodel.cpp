@@ -2,7 +2,7 @@
 
 #include "germannumbers.h"
 
-void FrequencyModel::show(const FrequencyTable *newTable)
+void FrequencyModel::setTable(const FrequencyTable *newTable)
 {
     beginResetModel();
     table = newTable;

@@ -14,7 +14,7 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     // Shows this table; it stays alive until the next call.
-    void show(const FrequencyTable *table);
+    void setTable(const FrequencyTable *table);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -41,7 +41,7 @@ QString KeyFigureModel::name(Figure figure)
     return QStringLiteral("p-Wert");
 }
 
-void KeyFigureModel::show(const LineStatistics *newStatistics, const FrequencyTable *newTable)
+void KeyFigureModel::setTable(const LineStatistics *newStatistics, const FrequencyTable *newTable)
 {
     statistics = newStatistics;
     table = newTable;

@@ -15,7 +15,7 @@ public:
     KeyFigureModel(bool runLengths, QObject *parent);
 
     // Shows these figures; both stay alive until the next call.
-    void show(const LineStatistics *statistics, const FrequencyTable *table);
+    void setTable(const LineStatistics *statistics, const FrequencyTable *table);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -115,12 +115,10 @@ void StatisticsWindow::refresh()
     else
         statistics.update(list->lines()->store());
     emptied = false;
-    // The models forget the old table before it goes.
-    keyFigures->show(nullptr, nullptr);
-    frequencies->show(nullptr);
+    // Nothing reads the models between the old table going and the new one arriving.
     table.emplace(statistics, kind, fallback);
-    keyFigures->show(&statistics, &*table);
-    frequencies->show(&*table);
+    keyFigures->setTable(&statistics, &*table);
+    frequencies->setTable(&*table);
     verdict->setText(sentence(*table));
-    chart->show(*table, *frequencies);
+    chart->setTable(*table, *frequencies);
 }
