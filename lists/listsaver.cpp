@@ -1,5 +1,7 @@
 #include "listsaver.h"
 
+#include "savefailure.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -8,6 +10,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -75,13 +79,16 @@ void ListSaver::saveAs(QWidget *parent, const LineStore &lines, const QString &n
         save(parent, lines, path, formatFor(path));
 }
 
-bool ListSaver::save(
-    QWidget *parent, const LineStore &lines, const QString &path, LineTextWriter::Format format)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return warn(parent, path, file.errorString());
+namespace {
 
+enum class Outcome { Written, Failed, Cancelled };
+
+// Writes the lines to file, showing the progress of a long save. On a failure, error is the
+// system's error number right after the failing call (0 where there was none). The progress
+// dialog is gone when this returns, so that nothing of the save stays in sight.
+Outcome write(QWidget *parent, QSaveFile &file, const LineStore &lines,
+    LineTextWriter::Format format, int &error)
+{
     LineTextWriter writer(lines, format);
     constexpr int steps = 1000;
     QProgressDialog progress(QStringLiteral("Die Liste wird gespeichert …"),
@@ -95,19 +102,48 @@ bool ListSaver::save(
     std::vector<char> chunk(std::size_t(1) << 20);
     while (!writer.atEnd()) {
         const auto length = qint64(writer.write(chunk.data(), chunk.size()));
-        if (file.write(chunk.data(), length) != length)
-            return warn(parent, path, file.errorString());
+        errno = 0;
+        if (file.write(chunk.data(), length) != length) {
+            error = errno;
+            return Outcome::Failed;
+        }
         if (writer.lineCount() > 0)
             progress.setValue(int(steps * writer.linesWritten() / writer.lineCount()));
-        if (progress.wasCanceled()) {
-            file.cancelWriting();
-            return false;
+        if (progress.wasCanceled())
+            return Outcome::Cancelled;
+    }
+    return Outcome::Written;
+}
+
+} // namespace
+
+bool ListSaver::save(
+    QWidget *parent, const LineStore &lines, const QString &path, LineTextWriter::Format format)
+{
+    int error = 0;
+    {
+        QSaveFile file(path);
+        errno = 0;
+        if (!file.open(QIODevice::WriteOnly)) {
+            error = errno;
+        } else {
+            const Outcome outcome = write(parent, file, lines, format, error);
+            if (outcome == Outcome::Cancelled) {
+                file.cancelWriting();
+                return false;
+            }
+            if (outcome == Outcome::Written) {
+                errno = 0;
+                if (file.commit())
+                    return true;
+                error = errno;
+            } else {
+                file.cancelWriting();
+            }
         }
     }
-    progress.reset();
-    if (!file.commit())
-        return warn(parent, path, file.errorString());
-    return true;
+    // The unfinished file is gone before the warning asks for the user's attention.
+    return warn(parent, path, SaveFailure::reason(path, error));
 }
 
 void ListSaver::setChooserForTesting(Chooser newChooser)

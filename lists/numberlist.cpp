@@ -213,12 +213,12 @@ void NumberList::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Copy)) {
         // Copying millions of lines can run out of memory; the trap reports that.
-        EventTrap::run([this] { copySelected(); });
+        EventTrap::run(this, [this] { copySelected(); });
         event->accept();
         return;
     }
     if (event->matches(QKeySequence::Save)) {
-        EventTrap::run([this] { saveAs(); });
+        EventTrap::run(this, [this] { saveAs(); });
         event->accept();
         return;
     }
@@ -331,14 +331,14 @@ void NumberList::moveCurrent(int row)
 void NumberList::addActions(QMenu &menu)
 {
     QAction *copy = menu.addAction(
-        QStringLiteral("Kopieren"), this, [this] { EventTrap::run([this] { copySelected(); }); });
+        QStringLiteral("Kopieren"), this, [this] { EventTrap::run(this, [this] { copySelected(); }); });
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(selectionModel()->hasSelection());
     QAction *copyEverything = menu.addAction(
-        QStringLiteral("Alle kopieren"), this, [this] { EventTrap::run([this] { copyAll(); }); });
+        QStringLiteral("Alle kopieren"), this, [this] { EventTrap::run(this, [this] { copyAll(); }); });
     copyEverything->setEnabled(lineModel->lineCount() > 0);
     QAction *save = menu.addAction(
-        QStringLiteral("Speichern unter…"), this, [this] { EventTrap::run([this] { saveAs(); }); });
+        QStringLiteral("Speichern unter…"), this, [this] { EventTrap::run(this, [this] { saveAs(); }); });
     save->setShortcut(QKeySequence::Save);
     menu.addAction(QStringLiteral("Statistik…"), this, &NumberList::statisticsRequested);
 }

@@ -1,9 +1,13 @@
 #include "errordialog.h"
+#include "eventtrap.h"
 #include "raisingform.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -20,7 +24,9 @@ private slots:
     void cleanup() { ErrorDialog::setResponderForTesting({}); }
     void dialog_data();
     void dialog();
+    void buttonsKeepTheirWordsUnderGermanTranslation();
     void okReturnsToWorkingWindow();
+    void errorWithoutOriginBelongsToMainWindow();
     void cancelEndsProcessWithStatusZero();
 };
 
@@ -50,6 +56,19 @@ void TestErrorTrap::dialog()
     QCOMPARE(box->escapeButton(), box->button(QMessageBox::Cancel));
 }
 
+void TestErrorTrap::buttonsKeepTheirWordsUnderGermanTranslation()
+{
+    QTranslator german;
+    if (!german.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QSKIP("Qt's German translation (qt6-translations-l10n) is not installed");
+    QCoreApplication::installTranslator(&german);
+    const auto box = ErrorDialog::create(QStringLiteral("x"));
+    QCoreApplication::removeTranslator(&german);
+    QCOMPARE(box->button(QMessageBox::Ok)->text(), QStringLiteral("OK"));
+    QCOMPARE(box->button(QMessageBox::Cancel)->text(), QStringLiteral("Cancel"));
+}
+
 void TestErrorTrap::okReturnsToWorkingWindow()
 {
     QStringList shown;
@@ -69,10 +88,15 @@ void TestErrorTrap::okReturnsToWorkingWindow()
         modality = box.windowModality();
         return QMessageBox::Ok;
     });
-    QApplication::setActiveWindow(&form);
+    // Another window is the active one, as when a screen reader or another program clicks.
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QApplication::setActiveWindow(&other);
     QTest::mouseClick(form.button, Qt::LeftButton);
     QCOMPARE(shown, QStringList { QStringLiteral("\"abc\" is an invalid integer.") + tail });
-    // The dialog belongs to the window: shown over it, and it still blocks the whole program.
+    // The dialog belongs to the window the click came from, not to the active one, and it still
+    // blocks the whole program.
     QCOMPARE(over, &form);
     QCOMPARE(modality, Qt::ApplicationModal);
     QCOMPARE(form.lastSender, form.button);
@@ -85,6 +109,23 @@ void TestErrorTrap::okReturnsToWorkingWindow()
     QCOMPARE(form.clicks, 2);
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.last(), QStringLiteral("second.") + tail);
+}
+
+void TestErrorTrap::errorWithoutOriginBelongsToMainWindow()
+{
+    QWidget main;
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ErrorDialog::setMainWindow(&main);
+    QWidget *over = &other;
+    ErrorDialog::setResponderForTesting([&](QMessageBox &box) {
+        over = box.parentWidget();
+        return QMessageBox::Ok;
+    });
+    EventTrap::run(nullptr, [] { throw std::runtime_error("from a timer"); });
+    ErrorDialog::setMainWindow(nullptr);
+    QCOMPARE(over, &main);
 }
 
 void TestErrorTrap::cancelEndsProcessWithStatusZero()

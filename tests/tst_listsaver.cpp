@@ -69,6 +69,17 @@ private:
     QString folder;
 };
 
+// Runs the process as another user until destroyed (root only), for permissions that root
+// itself passes through.
+class EffectiveUser
+{
+public:
+    explicit EffectiveUser(uid_t user) { QVERIFY(seteuid(user) == 0); }
+    ~EffectiveUser() { QVERIFY(seteuid(0) == 0); }
+    EffectiveUser(const EffectiveUser &) = delete;
+    EffectiveUser &operator=(const EffectiveUser &) = delete;
+};
+
 } // namespace
 
 // Saving a list to a file, through the real file system: both formats, both ways of asking,
@@ -239,38 +250,41 @@ void TestListSaver::cancelledDialogWritesNothing()
 void TestListSaver::failureWarnsAndKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("the name is a folder") << "folder";
-    QTest::newRow("the folder vanished") << "vanished";
-    QTest::newRow("read-only location") << "read-only";
-    QTest::newRow("full file system") << "full";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the name is a folder")
+        << "folder" << "Unter diesem Namen gibt es schon einen Ordner.";
+    QTest::newRow("the folder vanished") << "vanished" << "Den Ordner gibt es nicht (mehr).";
+    QTest::newRow("read-only file system") << "read-only" << "Das Dateisystem ist schreibgeschützt.";
+    QTest::newRow("no permission") << "permission" << "Die Berechtigung fehlt, hier zu schreiben.";
+    QTest::newRow("full file system") << "full" << "Auf dem Datenträger ist nicht genug Platz frei.";
 }
 
 void TestListSaver::failureWarnsAndKeepsTheOldFile()
 {
     QFETCH(QString, failure);
+    QFETCH(QString, reason);
     const QString place = folder->filePath(QStringLiteral("place"));
     QVERIFY(QDir().mkpath(place));
     QString path = place + QStringLiteral("/Würfelzahlen.txt");
     const QByteArray old = "the old file, which must come through whole\n";
     std::unique_ptr<TmpfsMount> mount;
+    std::unique_ptr<EffectiveUser> asUser;
 
     if (failure == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path));
     } else if (failure == QLatin1String("vanished")) {
         path = place + QStringLiteral("/gone/Würfelzahlen.txt");
     } else if (failure == QLatin1String("read-only")) {
-        if (geteuid() == 0) {
-            // Root writes through file permissions, so the place is a file system mounted
-            // read-only.
-            mount = std::make_unique<TmpfsMount>(place, QStringLiteral("size=1m"));
-            if (!mount->mounted)
-                QSKIP("mounting a tmpfs failed");
-            writeFile(path, old);
-            QVERIFY(mount->remountReadOnly());
-        } else {
-            writeFile(path, old);
-            QVERIFY(QFile::setPermissions(place, QFile::ReadOwner | QFile::ExeOwner));
-        }
+        if (geteuid() != 0)
+            QSKIP("a read-only file system needs root to mount a small tmpfs");
+        mount = std::make_unique<TmpfsMount>(place, QStringLiteral("size=1m"));
+        if (!mount->mounted)
+            QSKIP("mounting a tmpfs failed");
+        writeFile(path, old);
+        QVERIFY(mount->remountReadOnly());
+    } else if (failure == QLatin1String("permission")) {
+        writeFile(path, old);
+        QVERIFY(QFile::setPermissions(place, QFile::ReadOwner | QFile::ExeOwner));
     } else {
         if (geteuid() != 0)
             QSKIP("a full file system needs root to mount a small tmpfs");
@@ -278,21 +292,34 @@ void TestListSaver::failureWarnsAndKeepsTheOldFile()
         if (!mount->mounted)
             QSKIP("mounting a tmpfs failed");
         writeFile(path, old);
-        // About a megabyte of text into what is left of 256 KiB.
+        // About a megabyte of text into what is left of 256 KiB, with the progress in sight.
         list->lines()->appendRun(100000, { 1, 6 }, [] { return 4; });
+        ListSaver::setProgressDelayForTesting(0);
     }
     const QStringList before = QFileInfo(place).isDir() ? entries(place) : QStringList();
     const int lines = list->lines()->lineCount();
+    QStringList dialogsBesideWarning;
+    ListSaver::setWarnerForTesting([&](QMessageBox &box) {
+        warnings << box.text();
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget != list.get())
+                dialogsBesideWarning << widget->windowTitle();
+    });
 
+    // Root writes through file permissions, so that save runs as an ordinary user.
+    if (failure == QLatin1String("permission") && geteuid() == 0)
+        asUser = std::make_unique<EffectiveUser>(65534);
     QVERIFY(!ListSaver::save(list.get(), list->lines()->store(), path, Format::Text));
+    asUser.reset();
 
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(
         warnings.first().contains(QStringLiteral("„%1“").arg(path)), qPrintable(warnings.first()));
-    QVERIFY2(warnings.first().section(QStringLiteral("Grund: "), 1).size() > 3,
-        qPrintable(warnings.first()));
+    QCOMPARE(warnings.first().section(QStringLiteral("Grund: "), 1), reason);
+    // The warning is the only dialog: the progress of the save has closed before it.
+    QCOMPARE(dialogsBesideWarning, QStringList());
     QCOMPARE(list->lines()->lineCount(), lines);
-    if (failure == QLatin1String("read-only") || failure == QLatin1String("full"))
+    if (failure != QLatin1String("folder") && failure != QLatin1String("vanished"))
         QCOMPARE(contents(path), old);
     // No temporary file stays behind.
     if (QFileInfo(place).isDir())

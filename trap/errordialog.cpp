@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
+#include <QPushButton>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 namespace {
 
 ErrorDialog::Responder responder;
+QPointer<QWidget> mainWindow;
 
 QString applicationTitle()
 {
@@ -32,13 +35,15 @@ std::unique_ptr<QMessageBox> ErrorDialog::create(const QString &message, QWidget
     box->setWindowModality(Qt::ApplicationModal);
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Cancel);
+    // Not translated: these two words are part of the dialog's fixed text.
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box->button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
     return box;
 }
 
-void ErrorDialog::show(const QString &message)
+void ErrorDialog::show(const QString &message, QWidget *origin)
 {
-    // The window the error came from, so that the dialog is placed over it.
-    const auto box = create(message, QApplication::activeWindow());
+    const auto box = create(message, origin ? origin->window() : mainWindow.data());
     const auto answer
         = responder ? responder(*box) : static_cast<QMessageBox::StandardButton>(box->exec());
     if (answer == QMessageBox::Ok)
@@ -51,4 +56,9 @@ void ErrorDialog::show(const QString &message)
 void ErrorDialog::setResponderForTesting(Responder newResponder)
 {
     responder = std::move(newResponder);
+}
+
+void ErrorDialog::setMainWindow(QWidget *window)
+{
+    mainWindow = window;
 }

@@ -2,7 +2,7 @@
 
 #include "errordialog.h"
 
-void EventTrap::report(const char *message)
+void EventTrap::report(const char *message, QWidget *origin)
 {
-    ErrorDialog::show(QString::fromUtf8(message));
+    ErrorDialog::show(QString::fromUtf8(message), origin);
 }

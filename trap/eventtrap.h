@@ -6,20 +6,21 @@
 #include <exception>
 
 // The boundary at which the window's event handlers run. An error leaving a handler is caught
-// here, before it could unwind into Qt's own frames, and shown in the error dialog; the handlers
-// themselves catch nothing.
+// here, before it could unwind into Qt's own frames, and shown in the error dialog over the
+// window of origin, the control that sent the event (the main window where there is none); the
+// handlers themselves catch nothing.
 namespace EventTrap {
 
-void report(const char *message);
+void report(const char *message, QWidget *origin);
 
-template<class Handler> void run(Handler &&handler) noexcept
+template<class Handler> void run(QWidget *origin, Handler &&handler) noexcept
 {
     try {
         handler();
     } catch (const std::exception &error) {
-        report(error.what());
+        report(error.what(), origin);
     } catch (...) {
-        report("Unknown error");
+        report("Unknown error", origin);
     }
 }
 
@@ -27,8 +28,8 @@ template<class Handler> void run(Handler &&handler) noexcept
 template<class Form>
 void bindClick(QAbstractButton *button, Form *form, void (Form::*handler)(QObject *))
 {
-    QObject::connect(
-        button, &QAbstractButton::clicked, form, [=] { run([=] { (form->*handler)(button); }); });
+    QObject::connect(button, &QAbstractButton::clicked, form,
+        [=] { run(button, [=] { (form->*handler)(button); }); });
 }
 
 } // namespace EventTrap

@@ -78,7 +78,7 @@ class Package(unittest.TestCase):
                                             text=True).stdout.strip())
             depends = {re.sub(r"\s*\(.*\)", "", d.strip()) for d in field("Depends").split(",")}
             for needed in ["libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6svg6",
-                           "fonts-liberation", "libc6", "libstdc++6"]:
+                           "fonts-liberation", "qt6-translations-l10n", "libc6", "libstdc++6"]:
                 self.assertIn(needed, depends)
             listing = subprocess.run(["dpkg-deb", "-c", deb], check=True, capture_output=True,
                                      text=True).stdout
