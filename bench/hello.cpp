@@ -2,9 +2,16 @@
 #include <QApplication>
 #include <QLabel>
 
+#ifdef HELLO_GERMAN
+#include "germantranslation.h"
+#endif
+
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+#ifdef HELLO_GERMAN
+    installGermanTranslation(application);
+#endif
     QWidget window;
     window.setWindowTitle(QStringLiteral("Hallo"));
     window.move(448, 228);

@@ -56,6 +56,7 @@ def main():
     scroll = milliseconds(runs["BM_ScrollToEnd/10000000"]) / milliseconds(runs["BM_ScrollToEnd/65535"])
     start = statistics.median(startup["trimbalo"]) / statistics.median(startup["hello"])
     charts = statistics.median(startup["hello_charts"]) / statistics.median(startup["hello"])
+    german = statistics.median(startup["hello_german"]) / statistics.median(startup["hello"])
     shuf = milliseconds(runs["BM_ShufReference/real_time"])
     save_text = milliseconds(runs["BM_Save/0/real_time"]) / shuf
     save_csv = milliseconds(runs["BM_Save/1/real_time"]) / shuf
@@ -79,6 +80,8 @@ def main():
         ("scroll to end: 10 million / 65,535 lines", scroll, "<= 2", scroll <= 2),
         ("start-up: trimbalo / bare Qt window", start, "<= 1.3", start <= 1.3),
         ("start-up: bare window with Qt Charts / without", charts, "<= 1.1", charts <= 1.1),
+        ("start-up: bare window with German translation / without", german, "<= 1.05",
+         german <= 1.05),
         ("save 10 million lines as text / shuf", save_text, "<= 0.5", save_text <= 0.5),
         ("save 10 million lines as CSV / shuf", save_csv, "<= 1", save_csv <= 1),
         ("peak MiB above the list while saving", save_memory, "<= 16", save_memory <= 16),
