@@ -34,6 +34,7 @@ FrequencyTable::FrequencyTable(
         if (listRange) {
             range = *listRange;
             rows = int(range.highest) - int(range.lowest) + 1;
+            expectedCounts = statistics.expected(range);
         }
     } else {
         // Lengths 1, 2, ... each on its own row while their expected count reaches 5; the
@@ -94,6 +95,6 @@ std::int64_t FrequencyTable::observedAt(int row) const
 double FrequencyTable::expectedAt(int row) const
 {
     if (tableKind == Kind::Numbers)
-        return double(total()) / double(rows);
+        return expectedCounts[std::size_t(row)];
     return double(total()) * runChance(valueAt(row), isTail(row));
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // The frequency table of a list and Pearson's chi-square goodness-of-fit test over it:
 // - Numbers: one row per number of the list's range, against the uniform distribution;
@@ -49,6 +50,8 @@ private:
     Kind tableKind;
     NumberRange range {};
     int rows = 0;
+    // Numbers only: the expected count of each row.
+    std::vector<double> expectedCounts;
     Verdict result = Verdict::Applies;
     std::optional<Test> outcome;
 };

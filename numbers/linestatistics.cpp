@@ -5,6 +5,8 @@
 
 LineStatistics::LineStatistics()
     : counts(65536, 0)
+    , expectedSteps(65537, 0.0)
+    , coverSteps(65537, 0)
 { }
 
 void LineStatistics::recount(const LineStore &store)
@@ -13,8 +15,10 @@ void LineStatistics::recount(const LineStore &store)
     lineCount = 0;
     total = 0;
     sameRange = true;
-    runLengths.clear();
+    runCount = 0;
     lengthCounts.clear();
+    std::fill(expectedSteps.begin(), expectedSteps.end(), 0.0);
+    std::fill(coverSteps.begin(), coverSteps.end(), 0);
     update(store);
 }
 
@@ -22,7 +26,7 @@ void LineStatistics::update(const LineStore &store)
 {
     const auto runList = store.runs();
     const auto numbers = store.numbers();
-    for (std::size_t run = runLengths.size(); run < runList.size(); ++run) {
+    for (auto run = std::size_t(runCount); run < runList.size(); ++run) {
         const int first = runList[run].first;
         const int end = run + 1 < runList.size() ? runList[run + 1].first : store.lineCount();
         const NumberRange range = runList[run].range;
@@ -47,7 +51,12 @@ void LineStatistics::update(const LineStore &store)
         total += runSum;
         lineCount += end - first;
         const std::int64_t length = end - first;
-        runLengths.push_back(length);
+        ++runCount;
+        const double share = double(length) / (double(range.highest) - range.lowest + 1);
+        expectedSteps[range.lowest] += share;
+        expectedSteps[std::size_t(range.highest) + 1] -= share;
+        ++coverSteps[range.lowest];
+        --coverSteps[std::size_t(range.highest) + 1];
         if (std::size_t(length) >= lengthCounts.size())
             lengthCounts.resize(std::size_t(length) + 1, 0);
         ++lengthCounts[std::size_t(length)];
@@ -89,7 +98,22 @@ std::optional<std::uint16_t> LineStatistics::maximum() const
 
 std::optional<NumberRange> LineStatistics::range() const
 {
-    return runLengths.empty() ? std::nullopt : std::optional(span);
+    return runCount == 0 ? std::nullopt : std::optional(span);
+}
+
+std::vector<double> LineStatistics::expected(NumberRange wanted) const
+{
+    std::vector<double> values;
+    values.reserve(std::size_t(wanted.highest) - wanted.lowest + 1);
+    double value = 0;
+    std::int64_t cover = 0;
+    for (std::size_t number = 0; number <= wanted.highest; ++number) {
+        value += expectedSteps[number];
+        cover += coverSteps[number];
+        if (number >= wanted.lowest)
+            values.push_back(cover == 0 ? 0.0 : value);
+    }
+    return values;
 }
 
 std::int64_t LineStatistics::runsOfLength(std::int64_t length) const

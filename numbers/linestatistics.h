@@ -22,7 +22,7 @@ public:
     void recount(const LineStore &store);
 
     std::int64_t lines() const { return lineCount; }
-    std::int64_t runs() const { return std::int64_t(runLengths.size()); }
+    std::int64_t runs() const { return runCount; }
     // Exact: at most 65,535 times 2^31 lines.
     std::uint64_t sum() const { return total; }
     // None without lines.
@@ -37,13 +37,15 @@ public:
     std::optional<NumberRange> range() const;
     // Whether every run was drawn from the same range.
     bool oneRange() const { return sameRange; }
+    // How often a fair draw would bring each number of range, lowest first: the sum, over the
+    // runs whose range holds the number, of the run's length divided by its range's size.
+    std::vector<double> expected(NumberRange range) const;
 
     // How many runs have the given number of lines.
     std::int64_t runsOfLength(std::int64_t length) const;
     std::int64_t longestRun() const { return std::int64_t(lengthCounts.size()) - 1; }
 
 private:
-
     std::vector<std::int64_t> counts;
     std::int64_t lineCount = 0;
     std::uint64_t total = 0;
@@ -51,7 +53,11 @@ private:
     std::uint16_t largest = 0;
     NumberRange span {};
     bool sameRange = true;
-    std::vector<std::int64_t> runLengths;
+    std::int64_t runCount = 0;
     // lengthCounts[n]: the runs of n lines.
     std::vector<std::int64_t> lengthCounts;
+    // Differences between neighbouring numbers: of the expected count, and of how many runs
+    // cover the number, so that a number no run covers expects exactly 0.
+    std::vector<double> expectedSteps;
+    std::vector<std::int64_t> coverSteps;
 };

@@ -32,6 +32,7 @@ FrequencyChart::FrequencyChart(QWidget *parent)
         series->attachAxis(counts);
     }
     counts->setLabelFormat(QStringLiteral("%.0f"));
+    counts->setTitleText(QStringLiteral("Anzahl"));
     drawing->legend()->setAlignment(Qt::AlignBottom);
     drawing->setAnimationOptions(QChart::NoAnimation);
     setRenderHint(QPainter::Antialiasing);
@@ -68,7 +69,13 @@ void FrequencyChart::setTable(const FrequencyTable &table, const FrequencyModel 
     expected->replace(line);
     if (categories->categories() != names)
         categories->setCategories(names);
-    counts->setRange(0, highest > 0 ? highest * 1.1 : 1);
+    counts->setRange(0, highest > 0 ? highest * 1.05 : 1);
+    // Steps of round values: 0, 50, 100, … rather than fractions of the highest bar.
+    counts->applyNiceNumbers();
+    categories->setTitleText(table.kind() == FrequencyTable::Kind::RunLengths
+            ? QStringLiteral("Länge des Durchlaufs")
+            : width == 1 ? QStringLiteral("Zahl")
+                         : QStringLiteral("Zahlen, je %1 in einem Balken").arg(width));
 
     const QString what = table.kind() == FrequencyTable::Kind::RunLengths
         ? QStringLiteral("wie viele Durchläufe jede Länge hatten")

@@ -13,7 +13,8 @@ class FrequencyModel : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Shows this table; it stays alive until the next call.
+    // Shows this table; it stays alive until the next call. A table of the same rows as the last
+    // one keeps what is selected of them.
     void setTable(const FrequencyTable *table);
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -1,6 +1,7 @@
 #include "statisticswindow.h"
 
 #include "copyabletableview.h"
+#include "eventtrap.h"
 #include "frequencychart.h"
 #include "frequencymodel.h"
 #include "keyfiguremodel.h"
@@ -11,6 +12,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -110,15 +113,22 @@ StatisticsWindow::~StatisticsWindow() = default;
 
 void StatisticsWindow::refresh()
 {
-    if (emptied)
-        statistics.recount(list->lines()->store());
-    else
-        statistics.update(list->lines()->store());
-    emptied = false;
-    // Nothing reads the models between the old table going and the new one arriving.
-    table.emplace(statistics, kind, fallback);
-    keyFigures->setTable(&statistics, &*table);
-    frequencies->setTable(&*table);
-    verdict->setText(sentence(*table));
-    chart->setTable(*table, *frequencies);
+    // A refresh runs on a timer, outside any click: a failure (out of memory at the row limit)
+    // is shown like any click's, and the lists stay as they are.
+    EventTrap::run(nullptr, [this] {
+        // Counted afresh next time, unless this count gets through.
+        const bool afresh = std::exchange(emptied, true);
+        if (afresh)
+            statistics.recount(list->lines()->store());
+        else
+            statistics.update(list->lines()->store());
+        FrequencyTable next(statistics, kind, fallback);
+        // The old table goes and the new one arrives with nothing reading the models between.
+        table.emplace(std::move(next));
+        emptied = false;
+        keyFigures->setTable(&statistics, &*table);
+        frequencies->setTable(&*table);
+        verdict->setText(sentence(*table));
+        chart->setTable(*table, *frequencies);
+    });
 }

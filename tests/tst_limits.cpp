@@ -1,5 +1,7 @@
 #include "errorcollector.h"
 #include "numberlist.h"
+#include "numberlistmodel.h"
+#include "statisticswindow.h"
 #include "tfgenerator.h"
 
 #include <QLineEdit>
@@ -41,6 +43,7 @@ class TestLimits : public QObject
 
 private slots:
     void failedAllocationRefusesClickAndNextClickWorks();
+    void failedAllocationInStatisticsIsReportedAndListsStay();
 };
 
 void TestLimits::failedAllocationRefusesClickAndNextClickWorks()
@@ -71,6 +74,45 @@ void TestLimits::failedAllocationRefusesClickAndNextClickWorks()
     QCOMPARE(model->rowCount(), 5 * 65535);
     QCOMPARE(model->index(4 * 65535, 0).data().toString().left(4), QStringLiteral("1:  "));
     QCOMPARE(errors.messages.size(), 1);
+}
+
+void TestLimits::failedAllocationInStatisticsIsReportedAndListsStay()
+{
+    ErrorCollector errors;
+    Tfgenerator form;
+    form.show();
+    auto *list = form.findChild<NumberList *>(QStringLiteral("ListBox4"));
+    form.findChild<QLineEdit *>(QStringLiteral("e_a"))->setText(QStringLiteral("0"));
+    form.findChild<QLineEdit *>(QStringLiteral("e_b"))->setText(QStringLiteral("65535"));
+    form.findChild<QLineEdit *>(QStringLiteral("e_anzahl"))->setText(QStringLiteral("1000"));
+    auto *button = form.findChild<QPushButton *>(QStringLiteral("b_vonabisb"));
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    // Opening: the window's counts of every number do not fit.
+    failingSize = 256 * 1024;
+    emit list->statisticsRequested();
+    failingSize = std::numeric_limits<std::size_t>::max();
+    QCOMPARE(errors.messages, QStringList { QStringLiteral("Nicht genug Arbeitsspeicher.") });
+    QCOMPARE(form.findChildren<StatisticsWindow *>(), QList<StatisticsWindow *>());
+
+    // A refresh on the window's timer: the expected counts of 65,536 numbers do not fit.
+    emit list->statisticsRequested();
+    auto *window = form.findChild<StatisticsWindow *>();
+    QVERIFY(window);
+    QTest::mouseClick(button, Qt::LeftButton);
+    failingSize = 256 * 1024;
+    QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
+    failingSize = std::numeric_limits<std::size_t>::max();
+    QCOMPARE(errors.messages.size(), 2);
+    QCOMPARE(errors.messages.last(), QStringLiteral("Nicht genug Arbeitsspeicher."));
+    QCOMPARE(list->lines()->lineCount(), 2000);
+
+    // The next refresh counts the list whole.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
+    auto *figures = window->findChild<QAbstractItemView *>()->model();
+    QCOMPARE(figures->index(0, 1).data().toString(), QStringLiteral("3.000"));
+    QCOMPARE(errors.messages.size(), 2);
 }
 
 QTEST_MAIN(TestLimits)

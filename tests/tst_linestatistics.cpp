@@ -44,6 +44,8 @@ private slots:
     void pValueAtPublishedQuantiles();
     void testDoesNotApply_data();
     void testDoesNotApply();
+    void expectedCountsFollowEachRunsRange_data();
+    void expectedCountsFollowEachRunsRange();
     void runLengthsAgainstTheGeometricDistribution();
 };
 
@@ -229,6 +231,45 @@ void TestLineStatistics::testDoesNotApply()
     const FrequencyTable table(statistics, Kind::Numbers, NumberRange { 1, 6 });
     QCOMPARE(table.verdict(), verdict);
     QVERIFY(!table.test());
+}
+
+void TestLineStatistics::expectedCountsFollowEachRunsRange_data()
+{
+    // Runs as (lines, lowest, highest); expected counts as (number, count).
+    QTest::addColumn<QList<QList<int>>>("runs");
+    QTest::addColumn<QList<QList<double>>>("expected");
+    QTest::newRow("600 of 1..6, 600 of 1..100")
+        << QList<QList<int>> { { 600, 1, 6 }, { 600, 1, 100 } }
+        << QList<QList<double>> { { 1, 106 }, { 6, 106 }, { 7, 6 }, { 100, 6 } };
+    QTest::newRow("ranges apart: nothing expected between them")
+        << QList<QList<int>> { { 30, 1, 3 }, { 40, 8, 11 } }
+        << QList<QList<double>> { { 1, 10 }, { 3, 10 }, { 4, 0 }, { 7, 0 }, { 8, 10 }, { 11, 10 } };
+    QTest::newRow("nested ranges, the last number of all")
+        << QList<QList<int>> { { 7, 65535, 65535 }, { 65536, 0, 65535 }, { 2, 5, 6 } }
+        << QList<QList<double>> { { 0, 1 }, { 4, 1 }, { 5, 2 }, { 6, 2 }, { 65535, 8 } };
+}
+
+void TestLineStatistics::expectedCountsFollowEachRunsRange()
+{
+    QFETCH(QList<QList<int>>, runs);
+    QFETCH(QList<QList<double>>, expected);
+    LineStore store;
+    for (const QList<int> &run : runs)
+        store.appendRun(std::size_t(run[0]), { std::uint16_t(run[1]), std::uint16_t(run[2]) },
+            [number = run[1]] { return number; });
+    LineStatistics statistics;
+    statistics.update(store);
+    const FrequencyTable table(statistics, Kind::Numbers);
+    double sum = 0;
+    for (int row = 0; row < table.rowCount(); ++row)
+        sum += table.expectedAt(row);
+    // Every line is expected somewhere, once.
+    QVERIFY2(std::abs(sum - double(statistics.lines())) < 1e-6, qPrintable(QString::number(sum)));
+    for (const QList<double> &pair : expected) {
+        const int row = int(pair[0]) - int(statistics.range()->lowest);
+        QVERIFY2(std::abs(table.expectedAt(row) - pair[1]) < 1e-9,
+            qPrintable(QStringLiteral("%1: %2").arg(pair[0]).arg(table.expectedAt(row))));
+    }
 }
 
 void TestLineStatistics::runLengthsAgainstTheGeometricDistribution()

@@ -1,5 +1,8 @@
 #include "errorcollector.h"
 #include "frequencychart.h"
+
+#include <QValueAxis>
+#include <cmath>
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
@@ -34,6 +37,8 @@ private slots:
     void runLengthsOfRollsUntilSix();
     void copiesSelectedCells();
     void chartNamesWhatItShows();
+    void countAxisStepsByRoundValues();
+    void selectedCellsStayThroughARefresh();
 
 private:
     NumberList *list(const char *name) const;
@@ -301,6 +306,41 @@ void TestStatisticsWindow::chartNamesWhatItShows()
     QVERIFY(chart->accessibleDescription().contains(QStringLiteral("Gruppen zu je 10 Zahlen")));
     // The table keeps one row per number.
     QCOMPARE(table(window, QStringLiteral("Häufigkeiten"))->model()->rowCount(), 900);
+}
+
+void TestStatisticsWindow::countAxisStepsByRoundValues()
+{
+    click("b_wuerfelzahlen", QStringLiteral("1200"));
+    StatisticsWindow *window = openStatistics("ListBox2");
+    QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
+    auto *chart = window->findChild<FrequencyChart *>()->chart();
+    auto *counts = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0));
+    QVERIFY(counts);
+    QCOMPARE(counts->titleText(), QStringLiteral("Anzahl"));
+    QCOMPARE(chart->axes(Qt::Horizontal).value(0)->titleText(), QStringLiteral("Zahl"));
+    QCOMPARE(counts->min(), 0.0);
+    QVERIFY(counts->max() >= 200);
+    const double step = counts->max() / (counts->tickCount() - 1);
+    // 1, 2 or 5 times a power of ten.
+    const double power = std::pow(10.0, std::floor(std::log10(step)));
+    const double leading = step / power;
+    QVERIFY2(leading == 1 || leading == 2 || leading == 5 || leading == 2.5,
+        qPrintable(QStringLiteral("%1 in steps of %2").arg(counts->max()).arg(step)));
+}
+
+void TestStatisticsWindow::selectedCellsStayThroughARefresh()
+{
+    click("b_wuerfelzahlen", QStringLiteral("60"));
+    StatisticsWindow *window = openStatistics("ListBox2");
+    QTableView *frequencies = table(window, QStringLiteral("Häufigkeiten"));
+    QCOMPARE(column(frequencies, 0).size(), 6);
+    const QItemSelection cells(frequencies->model()->index(1, 0), frequencies->model()->index(3, 1));
+    frequencies->selectionModel()->select(cells, QItemSelectionModel::ClearAndSelect);
+    click("b_wuerfelzahlen", QStringLiteral("60"));
+    QCOMPARE(column(table(window, QStringLiteral("Kennzahlen")), 1).first(), QStringLiteral("120"));
+    QCOMPARE(frequencies->selectionModel()->selectedIndexes().size(), 6);
+    for (const QModelIndex &index : cells.indexes())
+        QVERIFY(frequencies->selectionModel()->isSelected(index));
 }
 
 QTEST_MAIN(TestStatisticsWindow)

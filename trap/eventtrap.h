@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include <exception>
+#include <new>
 
 // The boundary at which the window's event handlers run. An error leaving a handler is caught
 // here, before it could unwind into Qt's own frames, and shown in the error dialog over the
@@ -17,6 +18,8 @@ template<class Handler> void run(QWidget *origin, Handler &&handler) noexcept
 {
     try {
         handler();
+    } catch (const std::bad_alloc &) {
+        report("Nicht genug Arbeitsspeicher", origin);
     } catch (const std::exception &error) {
         report(error.what(), origin);
     } catch (...) {

@@ -57,8 +57,8 @@ Tfgenerator::Tfgenerator(QWidget *parent)
     ListBox4->setCaption(b_vonabisb->text());
     ListBox5->setCaption(b_solangebis6->text());
     for (NumberList *list : { ListBox1, ListBox2, ListBox3, ListBox4, ListBox5 })
-        connect(
-            list, &NumberList::statisticsRequested, this, [this, list] { showStatistics(list); });
+        connect(list, &NumberList::statisticsRequested, this,
+            [this, list] { EventTrap::run(list, [this, list] { showStatistics(list); }); });
 
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
     EventTrap::bindClick(b_von0bis10, this, &Tfgenerator::b_von0bis10Click);
