@@ -13,7 +13,9 @@ namespace {
 // A screen reader walking a long list would otherwise leave an interface behind for every line.
 constexpr qsizetype keptLines = 4096;
 
-// selectedCells() makes an interface per cell; past this many a screen reader gets the first.
+// selectedCells() makes an interface per cell, and selectedRows() an entry per row, which at
+// millions of rows would pass what one message to a screen reader can hold; past this many a
+// screen reader gets the first. selectedRowCount() stays exact.
 constexpr int listedCells = 4096;
 
 QAccessibleInterface *factory(const QString &className, QObject *object)
@@ -67,10 +69,23 @@ QAccessibleInterface *NumberListAccessible::child(int index) const
         return nullptr;
     if (const auto known = lines.constFind(index); known != lines.cend())
         return QAccessible::accessibleInterface(*known);
-    if (lines.size() >= keptLines)
-        forgetLines();
     auto *line = new NumberLineAccessible(const_cast<NumberListAccessible *>(this), index);
     lines.insert(index, QAccessible::registerAccessibleInterface(line));
+    if (lines.size() > keptLines && !trimPending) {
+        // An interface handed out stays valid while its caller can use it: the cache is
+        // trimmed once control is back in the event loop, never within a call that collects.
+        trimPending = true;
+        QMetaObject::invokeMethod(
+            list(),
+            [id = QAccessible::uniqueId(const_cast<NumberListAccessible *>(this))] {
+                if (auto *self = static_cast<NumberListAccessible *>(
+                        QAccessible::accessibleInterface(id))) {
+                    self->trimPending = false;
+                    self->forgetLines();
+                }
+            },
+            Qt::QueuedConnection);
+    }
     return line;
 }
 
@@ -85,6 +100,9 @@ QAccessibleInterface *NumberListAccessible::childAt(int x, int y) const
 {
     NumberList *view = list();
     const QPoint inView = view->viewport()->mapFromGlobal(QPoint(x, y));
+    // Nothing on the scroll bars or the frame, which lie outside the viewport.
+    if (!view->viewport()->rect().contains(inView))
+        return nullptr;
     const QModelIndex index = view->indexAt(inView);
     return index.isValid() ? child(index.row()) : nullptr;
 }
@@ -143,10 +161,8 @@ int NumberListAccessible::selectedRowCount() const
 QList<int> NumberListAccessible::selectedRows() const
 {
     QList<int> rows;
-    const auto ranges = selectedRanges();
-    rows.reserve(rowsIn(ranges));
-    for (const auto &[first, last] : ranges)
-        for (int row = first; row <= last; ++row)
+    for (const auto &[first, last] : selectedRanges())
+        for (int row = first; row <= last && rows.size() < listedCells; ++row)
             rows.append(row);
     return rows;
 }

@@ -55,4 +55,5 @@ private:
     void forgetLines() const;
 
     mutable QHash<int, QAccessible::Id> lines;
+    mutable bool trimPending = false;
 };

@@ -71,6 +71,8 @@ private slots:
     void fontChangeOfAFilledListRemeasures();
     void screenReaderReadsLinesAndSelection();
     void selectionQueriesOnMillionsOfLines();
+    void interfacesHandedOutStayValid();
+    void childAtAnswersOnlyForLines();
 
 private:
     std::unique_ptr<NumberList> list;
@@ -409,14 +411,52 @@ void TestNumberList::selectionQueriesOnMillionsOfLines()
     QCOMPARE(table->selectedRowCount(), 9'999'999);
     QVERIFY(!table->isRowSelected(5'000'000));
     QVERIFY(table->isRowSelected(5'000'001));
+    // The rows listed are the first few thousand, as many as a screen reader's message holds.
     const QList<int> rows = table->selectedRows();
-    QCOMPARE(rows.size(), 9'999'999);
-    QCOMPARE(rows[4'999'999], 4'999'999);
-    QCOMPARE(rows[5'000'000], 5'000'001);
+    QCOMPARE(rows.size(), 4096);
+    QCOMPARE(rows.first(), 0);
+    QCOMPARE(rows.last(), 4095);
     QCOMPARE(QAccessible::queryAccessibleInterface(list.get())
                  ->child(9'999'999)
                  ->text(QAccessible::Name),
         QStringLiteral("38528:  3"));
+}
+
+void TestNumberList::interfacesHandedOutStayValid()
+{
+    list->lines()->appendRun(10'000, { 1, 6 }, [] { return 2; });
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(list.get());
+    QAccessibleInterface *last = view->child(9999);
+    list->selectionModel()->select(
+        QItemSelection(list->model()->index(0, 0), list->model()->index(4999, 0)),
+        QItemSelectionModel::ClearAndSelect);
+    // More cells than the cache keeps: every one of them, and the one asked for before, must
+    // still be usable when the call returns (ASan reports a use after free otherwise).
+    const QList<QAccessibleInterface *> cells = view->tableInterface()->selectedCells();
+    QCOMPARE(cells.size(), 4096);
+    for (int k = 0; k < cells.size(); ++k)
+        QCOMPARE(cells[k]->tableCellInterface()->rowIndex(), k);
+    QCOMPARE(last->text(QAccessible::Name), QStringLiteral("10000:  2"));
+    QCOMPARE(view->childCount(), 10'000);
+}
+
+void TestNumberList::childAtAnswersOnlyForLines()
+{
+    list->lines()->appendRun(3, { 1, 6 }, [] { return 4; });
+    list->lines()->appendRun(500, { 1, 6 }, [] { return 4; });
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(list.get());
+    const auto global = [&](QWidget *widget, QPoint point) { return widget->mapToGlobal(point); };
+    const QPoint line = global(list->viewport(), list->visualRect(list->model()->index(1, 0)).center());
+    QCOMPARE(view->childAt(line.x(), line.y())->text(QAccessible::Name), QStringLiteral("2:  4"));
+    QScrollBar *bar = list->verticalScrollBar();
+    QTRY_VERIFY(bar->isVisible());
+    const QPoint onBar = global(bar, bar->rect().center());
+    QCOMPARE(view->childAt(onBar.x(), onBar.y()), nullptr);
+
+    list->lines()->clear();
+    list->lines()->appendRun(2, { 1, 6 }, [] { return 4; });
+    const QPoint below = global(list->viewport(), { 5, list->viewport()->height() - 2 });
+    QCOMPARE(view->childAt(below.x(), below.y()), nullptr);
 }
 
 QTEST_MAIN(TestNumberList)
