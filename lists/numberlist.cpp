@@ -53,6 +53,8 @@ NumberList::NumberList(QWidget *parent)
     NumberListAccessible::install();
     setSelectionMode(ExtendedSelection);
     setModel(lineModel);
+    edgeScroll.setInterval(50);
+    connect(&edgeScroll, &QTimer::timeout, this, &NumberList::scrollAtEdge);
 }
 
 int NumberList::rowHeight() const
@@ -231,13 +233,9 @@ void NumberList::keyPressEvent(QKeyEvent *event)
         return;
     }
     const QModelIndex target = moveCursor(*move, event->modifiers());
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if (modifiers & Qt::ShiftModifier)
-        selectTo(target.row(), modifiers & Qt::ControlModifier);
-    else if (modifiers & Qt::ControlModifier)
-        moveCurrent(target.row());
-    else
-        selectOnly(target.row());
+    const auto command = selectionCommand(target, event);
+    applySelection(target.row(), command);
+    moveCurrent(target.row(), command & QItemSelectionModel::Current);
     event->accept();
 }
 
@@ -249,17 +247,17 @@ void NumberList::mousePressEvent(QMouseEvent *event)
         return;
     }
     setFocus(Qt::MouseFocusReason);
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if (modifiers & Qt::ShiftModifier) {
-        selectTo(row, modifiers & Qt::ControlModifier);
-    } else if (modifiers & Qt::ControlModifier) {
-        selectionModel()->select(lineModel->index(row), QItemSelectionModel::Toggle);
-        moveCurrent(row);
-    } else {
-        selectOnly(row);
-    }
+    const auto command = selectionCommand(lineModel->index(row), event);
+    // A press on a selected line leaves the selection to the release, so that the press can
+    // still become a drag.
+    selectOnRelease = command == QItemSelectionModel::NoUpdate
+        && selectionModel()->isSelected(lineModel->index(row));
+    applySelection(row, command);
+    moveCurrent(row, command & QItemSelectionModel::Current);
+    // A Ctrl-drag selects or deselects its lines as the press did its line.
+    dragSelects = selectionModel()->isSelected(lineModel->index(row));
     dragFrom = anchorRow;
-    dragAdds = modifiers & Qt::ControlModifier;
+    pressedRow = row;
     event->accept();
 }
 
@@ -269,62 +267,87 @@ void NumberList::mouseMoveEvent(QMouseEvent *event)
         QListView::mouseMoveEvent(event);
         return;
     }
-    // Dragging past the top or the bottom scrolls a line at a time.
-    const int y = int(event->position().y());
-    if (y < 0)
-        verticalScrollBar()->setValue(topRow() - 1);
-    else if (y >= viewport()->height())
-        verticalScrollBar()->setValue(topRow() + 1);
-    // The last whole line in sight, not the part of one below it.
-    const int lastInSight = topRow() + visibleRows() - 1;
-    const int row = std::clamp(rowAt(std::clamp(y, 0, viewport()->height() - 1)), 0,
-        std::min(lastInSight, lineModel->lineCount() - 1));
-    selectSpan(dragFrom, row, dragAdds);
-    extendingSelection = true;
-    moveCurrent(row);
-    extendingSelection = false;
+    dragPoint = event->position().toPoint();
+    const int under = std::clamp(rowAt(dragPoint.y()), 0, lineModel->lineCount() - 1);
+    dragCommand = selectionCommand(lineModel->index(under), event);
+    if (dragCommand & QItemSelectionModel::Toggle)
+        dragCommand = (dragCommand & ~QItemSelectionModel::Toggle)
+            | (dragSelects ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+    // Near an edge the list scrolls on a timer, a line at a time, while the button is held.
+    const int y = dragPoint.y();
+    if (y < autoScrollMargin() || y >= viewport()->height() - autoScrollMargin()) {
+        if (!edgeScroll.isActive())
+            edgeScroll.start();
+    } else {
+        edgeScroll.stop();
+    }
+    if (viewport()->rect().contains(dragPoint))
+        dragTo(rowAt(y));
     event->accept();
+}
+
+void NumberList::scrollAtEdge()
+{
+    if (dragFrom < 0) {
+        edgeScroll.stop();
+        return;
+    }
+    const bool up = dragPoint.y() < viewport()->height() / 2;
+    verticalScrollBar()->setValue(topRow() + (up ? -1 : 1));
+    // The line under the pointer, or the first or last whole line in sight past an edge.
+    const int lastInSight = std::min(topRow() + visibleRows() - 1, lineModel->lineCount() - 1);
+    dragTo(std::clamp(rowAt(dragPoint.y()), topRow(), lastInSight));
+}
+
+void NumberList::dragTo(int row)
+{
+    row = std::clamp(row, 0, lineModel->lineCount() - 1);
+    if (dragCommand != QItemSelectionModel::NoUpdate)
+        selectionModel()->select(span(dragFrom, row), dragCommand);
+    moveCurrent(row, true);
 }
 
 void NumberList::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && dragFrom >= 0) {
+        const int row = rowAt(int(event->position().y()));
+        if (selectOnRelease && row == pressedRow)
+            applySelection(row, QItemSelectionModel::ClearAndSelect);
+        selectOnRelease = false;
+        edgeScroll.stop();
         dragFrom = -1;
+        pressedRow = -1;
         event->accept();
         return;
     }
     QListView::mouseReleaseEvent(event);
 }
 
-void NumberList::selectOnly(int row)
+void NumberList::applySelection(int row, QItemSelectionModel::SelectionFlags command)
 {
+    // A command for the current selection reaches from the anchor row; any other starts a new
+    // one at row. Either way one range of rows, however far apart its ends.
+    if (command & QItemSelectionModel::Current) {
+        if (anchorRow < 0 || anchorRow >= lineModel->lineCount())
+            anchorRow = currentIndex().isValid() ? currentIndex().row() : 0;
+        selectionModel()->select(span(anchorRow, row), command);
+        return;
+    }
     anchorRow = row;
-    selectionModel()->setCurrentIndex(lineModel->index(row), QItemSelectionModel::ClearAndSelect);
-    scrollTo(lineModel->index(row));
+    if (command != QItemSelectionModel::NoUpdate)
+        selectionModel()->select(span(row, row), command);
 }
 
-void NumberList::selectTo(int row, bool keepOthers)
+QItemSelection NumberList::span(int from, int to) const
 {
-    if (anchorRow < 0 || anchorRow >= lineModel->lineCount())
-        anchorRow = currentIndex().isValid() ? currentIndex().row() : 0;
-    selectSpan(anchorRow, row, keepOthers);
-    extendingSelection = true;
-    moveCurrent(row);
-    extendingSelection = false;
+    return { lineModel->index(std::min(from, to)), lineModel->index(std::max(from, to)) };
 }
 
-void NumberList::selectSpan(int from, int to, bool keepOthers)
+void NumberList::moveCurrent(int row, bool keepAnchor)
 {
-    // One range of rows, however far apart its ends: no pixel coordinates are involved.
-    const QItemSelection span(
-        lineModel->index(std::min(from, to)), lineModel->index(std::max(from, to)));
-    selectionModel()->select(
-        span, keepOthers ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
-}
-
-void NumberList::moveCurrent(int row)
-{
+    extendingSelection = keepAnchor;
     selectionModel()->setCurrentIndex(lineModel->index(row), QItemSelectionModel::NoUpdate);
+    extendingSelection = false;
     scrollTo(lineModel->index(row));
 }
 
@@ -368,11 +391,12 @@ QModelIndex NumberList::moveCursor(CursorAction cursorAction, Qt::KeyboardModifi
     case MoveNext:
         ++row;
         break;
+    // A page is the lines in sight but one, so that the line left behind stays in sight.
     case MovePageUp:
-        row -= visibleRows();
+        row -= std::max(1, visibleRows() - 1);
         break;
     case MovePageDown:
-        row += visibleRows();
+        row += std::max(1, visibleRows() - 1);
         break;
     case MoveHome:
         row = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QListView>
+#include <QTimer>
 
 #include <utility>
 #include <vector>
@@ -71,12 +72,16 @@ protected:
 private:
     void copyRows(std::vector<std::pair<int, int>> ranges) const;
     void addActions(QMenu &menu);
-    // Selection by rows: the keys and the mouse select from the anchor row, never through pixel
+    // Selection by rows: the keys and the mouse select what Qt's own views would (their
+    // selectionCommand() for the event), but from the anchor row rather than through pixel
     // coordinates, which cannot reach far rows of a long list.
-    void selectOnly(int row);
-    void selectTo(int row, bool keepOthers);
-    void selectSpan(int from, int to, bool keepOthers);
-    void moveCurrent(int row);
+    void applySelection(int row, QItemSelectionModel::SelectionFlags command);
+    QItemSelection span(int from, int to) const;
+    // Makes row the current line; unless keepAnchor, the next selection starts from it.
+    void moveCurrent(int row, bool keepAnchor);
+    // A drag: selects from its start to row; scrolls while the pointer is at an edge.
+    void dragTo(int row);
+    void scrollAtEdge();
     int rowHeight() const;
     int contentWidth() const;
     int topRow() const;
@@ -87,8 +92,13 @@ private:
     QString listCaption;
     int anchorRow = -1;
     int dragFrom = -1;
+    int pressedRow = -1;
+    QItemSelectionModel::SelectionFlags dragCommand;
+    QPoint dragPoint;
+    QTimer edgeScroll;
+    bool selectOnRelease = false;
+    bool dragSelects = false;
     bool extendingSelection = false;
-    bool dragAdds = false;
     mutable int cachedRowHeight = 0;
     mutable int cachedContentWidth = 0;
 };

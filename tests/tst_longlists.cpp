@@ -106,8 +106,9 @@ void TestLongLists::keysSelectExactlyTheirLines()
     QFETCH(int, current);
     QFETCH(int, first);
     QFETCH(int, last);
-    // A page up from a row, written as minus that row.
-    const int page = list.verticalScrollBar()->pageStep();
+    // A page up from a row, written as minus that row. A page is the lines in sight but one, as
+    // in Qt's own lists.
+    const int page = list.verticalScrollBar()->pageStep() - 1;
     const auto resolve = [&](int value) {
         return value == -1 ? page : value < 0 ? -value - page : value;
     };
@@ -146,11 +147,11 @@ void TestLongLists::draggingPastTheBottomScrollsAndSelects()
     const int top = list.verticalScrollBar()->value();
     QTest::mousePress(list.viewport(), Qt::LeftButton, {}, centre(from));
     const QPoint below(10, list.viewport()->height() + 5);
-    for (int step = 0; step < 3; ++step) {
-        QMouseEvent move(QEvent::MouseMove, below, list.viewport()->mapToGlobal(below),
-            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(list.viewport(), &move);
-    }
+    QMouseEvent move(QEvent::MouseMove, below, list.viewport()->mapToGlobal(below), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.viewport(), &move);
+    // The list scrolls a line at a time while the pointer stays below it.
+    QTRY_COMPARE(list.verticalScrollBar()->value(), top + 3);
     QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, below);
     QCOMPARE(list.verticalScrollBar()->value(), top + 3);
     const int last = list.currentIndex().row();

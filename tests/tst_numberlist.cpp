@@ -186,8 +186,9 @@ void TestNumberList::keyboardMovesCurrentLine()
     list->setCurrentIndex(list->model()->index(0, 0));
     for (const int key : keys)
         QTest::keyClick(list.get(), Qt::Key(key));
+    // A page down goes to the last whole line in sight, as in Qt's own lists.
     if (row < 0)
-        row = list->verticalScrollBar()->pageStep();
+        row = list->verticalScrollBar()->pageStep() - 1;
     QCOMPARE(list->currentIndex().row(), row);
     QVERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
     QVERIFY(list->selectionModel()->isSelected(list->currentIndex()));
