@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build tool: renders the program's SVG icon into PNG files of the given sizes.
 // Usage: render_icon ICON.svg OUTDIR SIZE...   writes OUTDIR/SIZExSIZE/apps/trimbalo.png
 #include <QDir>

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Times a screen reader's questions about a list of 1,310,700 selected lines, through AT-SPI.
 
 Usage: dbus-run-session -- a11yresponse.py PROGRAM OUT.json

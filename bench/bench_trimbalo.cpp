@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the window's work: a click of each generator with the largest count, on an empty
 // list and on one of 5 million lines, against the least any implementation must spend (the draws
 // and the formatting alone) and against the obvious QListWidget implementation; and the lists at

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Measures how the window answers while 10 million selected lines are copied and read.
 
 Usage: copyresponse.py PROGRAM   (prints JSON)

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Times programs from exec to their window's first paint, from outside, under Xvfb.
 
 Usage: startup.py RUNS NAME=PROGRAM [NAME=PROGRAM ...]   (prints JSON: name -> seconds per run)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the built program from outside, as a user and a screen reader would: xdotool for the
 mouse and the keys, AT-SPI (pyatspi) for reading it. Shared by the end-to-end test and the
 benchmarks that time the program from outside.

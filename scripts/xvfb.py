@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """An X server of its own for a test or a measurement: Xvfb on a free display.
 
     with Xvfb("1280x1024") as xvfb:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that show the program: start_xvfb WIDTHxHEIGHT starts an X server on a
 # free display, exports DISPLAY, waits until it answers and stops it again when the script exits.
 # It ends the script with a message when no display is free, or when Xvfb ends or does not answer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A process whose one button raises an error through the event trap. The real error dialog is
 // answered by pressing its Cancel button; the process must end right there with status 0.
 #include "raisingform.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the built program in a real X server, as a user would.
 
 Usage: e2e_trimbalo.py PATH_TO_TRIMBALO

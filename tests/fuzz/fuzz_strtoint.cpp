@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the integer text conversion and the 0..65535 rule. For every input either the
 // conversion yields a value that survives formatting and converting back (and, for a plain
 // decimal text, equals what std::from_chars reads), or it raises EConvertError with exactly the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the fuzz target once over each file named on the command line, as libFuzzer would with a
 // corpus, so that ordinary builds check every corpus entry without a fuzzing toolchain.
 #include <cstdint>

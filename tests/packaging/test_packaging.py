@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks what installing the program puts where, and the Debian package built from it.
 
 Usage: test_packaging.py CMAKE CPACK BUILD_DIR
@@ -15,9 +16,11 @@ import unittest
 
 CMAKE = CPACK = BUILD = None
 ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
+METAINFO = "share/metainfo/org.example.trimbalo.metainfo.xml"
 EXPECTED = sorted(
     ["bin/trimbalo", "share/applications/trimbalo.desktop",
-     "share/icons/hicolor/scalable/apps/trimbalo.svg"]
+     "share/icons/hicolor/scalable/apps/trimbalo.svg", "share/man/man1/trimbalo.1.gz",
+     "share/doc/trimbalo/changelog.gz", "share/doc/trimbalo/copyright", METAINFO]
     + [f"share/icons/hicolor/{n}x{n}/apps/trimbalo.png" for n in ICON_SIZES])
 
 
@@ -56,6 +59,23 @@ class Install(unittest.TestCase):
             self.assertEqual(fields["Categories"], "Utility;")
             self.assertIn("Zufallszahlen", fields["Comment"])
 
+            # Software centres list the program from its metainfo, which names the menu entry.
+            subprocess.run(["appstreamcli", "validate", "--no-net",
+                            os.path.join(prefix, METAINFO)], check=True)
+            with open(os.path.join(prefix, METAINFO), encoding="utf-8") as f:
+                metainfo = f.read()
+            self.assertIn("<launchable type=\"desktop-id\">trimbalo.desktop</launchable>", metainfo)
+            self.assertIn("<summary>Zufallszahlen erzeugen und nummeriert auflisten</summary>",
+                          metainfo)
+
+            # The manual page is well-formed: man renders it without a warning.
+            page = subprocess.run(["man", "--warnings", "-l", "-P", "cat",
+                                   os.path.join(prefix, "share/man/man1/trimbalo.1.gz")],
+                                  check=True, capture_output=True, text=True,
+                                  env={**os.environ, "MANWIDTH": "80", "LANG": "C.UTF-8"})
+            self.assertEqual(page.stderr, "")
+            self.assertIn("trimbalo - Zufallszahlen erzeugen", page.stdout)
+
 
 class Package(unittest.TestCase):
     def test_deb_contents_and_metadata(self):
@@ -87,6 +107,19 @@ class Package(unittest.TestCase):
             self.assertEqual(files, EXPECTED)
             self.assertIn("-rwxr-xr-x", [line.split()[0] for line in listing.splitlines()
                                          if line.endswith("/usr/bin/trimbalo")])
+
+            # Debian's own checker finds no error and no warning in the package.
+            lintian = subprocess.run(["lintian", "--allow-root", deb], capture_output=True,
+                                     text=True)
+            findings = [line for line in lintian.stdout.splitlines()
+                        if line.startswith(("E:", "W:"))]
+            self.assertEqual(findings, [], lintian.stdout + lintian.stderr)
+            self.assertEqual(lintian.returncode, 0, lintian.stderr)
+            copyright_text = subprocess.run(["dpkg-deb", "--fsys-tarfile", deb], check=True,
+                                            capture_output=True).stdout
+            self.assertIn(b"Format: https://www.debian.org/doc/packaging-manuals/"
+                          b"copyright-format/1.0/", copyright_text)
+            self.assertIn(b"License: GPL-3+", copyright_text)
 
 
 if __name__ == "__main__":
