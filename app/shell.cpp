@@ -14,6 +14,7 @@ int runShell(char *programPath)
 {
     int argc = 1;
     char *argv[] = { programPath, nullptr };
+    useGermanFormats();
     QApplication application(argc, argv);
     installGermanTranslation(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/trimbalo.svg")));

@@ -9,6 +9,9 @@
 
 int main(int argc, char *argv[])
 {
+#ifdef HELLO_GERMAN
+    useGermanFormats();
+#endif
     QApplication application(argc, argv);
 #ifdef HELLO_GERMAN
     installGermanTranslation(application);
