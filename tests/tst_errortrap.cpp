@@ -94,7 +94,9 @@ void TestErrorTrap::okReturnsToWorkingWindow()
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
     QApplication::setActiveWindow(&other);
-    QTest::mouseClick(form.button, Qt::LeftButton);
+    QCOMPARE(QApplication::activeWindow(), &other);
+    // Pressed the way a screen reader presses it, which leaves the active window as it is.
+    form.button->click();
     QCOMPARE(shown, QStringList { QStringLiteral("\"abc\" is an invalid integer.") + tail });
     // The dialog belongs to the window the click came from, not to the active one, and it still
     // blocks the whole program.

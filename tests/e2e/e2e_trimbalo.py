@@ -70,7 +70,9 @@ class EndToEnd(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.xvfb = Xvfb("1280x1024")
-        cls.env = cls.xvfb.env(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        # An English system: the program speaks German all the same.
+        cls.env = cls.xvfb.env(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8",
+                               LC_ALL="C.UTF-8", LANGUAGE="en")
         cls.x = xdisplay.Display(cls.xvfb.display)
 
     @classmethod
@@ -203,6 +205,30 @@ class EndToEnd(unittest.TestCase):
         self.app.xdotool("key", "Escape")
         self.assertEqual(self.app.wait(), 0)
 
+    def test_error_dialog_of_a_click_from_outside_belongs_to_the_window(self):
+        # The statistics window is the active one when a screen reader clicks a button of the
+        # main window.
+        self.choose_from_context_menu("Liste a bis b", "Statistik…")
+        statistics = wait_for(lambda: self.app.windows("Statistik – a bis b"),
+                              what="the statistics window")[0]
+        wait_for(lambda: int(self.app.xdotool("getwindowfocus")) == int(statistics),
+                 what="the statistics window to have the focus")
+        lines = self.list_lines("Liste a bis b")
+
+        # The fields still hold "a" and "b", which are no numbers.
+        self.accessible("a bis b", "push button").queryAction().doAction(0)
+        error_dialog = lambda: [int(w) for w in self.app.windows("trimbalo")  # noqa: E731
+                                if int(w) != self.app.window]
+        dialog = wait_for(error_dialog, what="the error dialog")[0]
+        transient = self.x.create_resource_object("window", dialog).get_wm_transient_for()
+        self.assertIsNotNone(transient)
+        self.assertEqual(transient.id, self.app.window)
+        # Its buttons keep their words on any system.
+        self.accessible("Cancel", "push button")
+        self.accessible("OK", "push button").queryAction().doAction(0)
+        wait_for(lambda: not error_dialog(), what="the dialog to close")
+        self.assertEqual(self.list_lines("Liste a bis b"), lines)
+
 
     # Saving through the real file dialog, and copying a huge list.
 
@@ -234,8 +260,11 @@ class EndToEnd(unittest.TestCase):
             self.app.xdotool("type", "--delay", "5", path)
         self.app.xdotool("key", "Return")
         if replace:
-            # The dialog's own question before it replaces a file.
-            self.accessible("Yes", "push button").queryAction().doAction(0)
+            # The dialog's own question before it replaces a file, in German.
+            question = self.accessible_where(
+                lambda a: a.getRoleName() == "label" and "existiert bereits" in a.name)
+            self.assertIn("Soll sie überschrieben werden?", question.name)
+            self.accessible("Ja", "push button").queryAction().doAction(0)
 
     MENU = ["Kopieren", "Alle kopieren", "Speichern unter…", "Statistik…"]
 
@@ -266,8 +295,11 @@ class EndToEnd(unittest.TestCase):
         as_csv = os.path.join(folder, "wuerfel.csv")
         self.saved = ["Documents/Würfelzahlen.txt", "Documents/wuerfel.csv"]
 
-        # The name and folder the dialog proposes.
+        # The name and folder the dialog proposes; the dialog speaks German.
         self.choose_from_context_menu("Liste Würfelzahlen", "Speichern unter…")
+        for button in ["Speichern", "Abbrechen"]:
+            self.accessible(button, "push button")
+        self.accessible_where(lambda a: a.getRoleName() == "label" and a.name == "Dateiname:")
         self.save_through_dialog()
         wait_for(lambda: os.path.exists(as_text), what="the text file")
         self.app.click_at(165 + 65, 140 + 10)
@@ -288,6 +320,8 @@ class EndToEnd(unittest.TestCase):
         if os.geteuid() != 0:
             self.skipTest("needs root to mount a small tmpfs")
         self.fill("nur dreistellig", "Liste nur dreistellig", 1, 65535)
+        reasons = {"full": "Auf dem Datenträger ist nicht genug Platz frei.",
+                   "read-only": "Das Dateisystem ist schreibgeschützt."}
         for failure in ["full", "read-only"]:
             with self.subTest(failure):
                 place = tempfile.mkdtemp(prefix="trimbalo-place-")
@@ -308,8 +342,12 @@ class EndToEnd(unittest.TestCase):
                                        what="the warning")[0]
                     label = self.accessible_where(
                         lambda a: a.getRoleName() == "label" and path in a.name)
-                    self.assertIn("Grund: ", label.name)
-                    self.app.xdotool("windowfocus", "--sync", warning)
+                    self.assertTrue(label.name.endswith("Grund: " + reasons[failure]), label.name)
+                    # The warning is the only dialog, and it has the keyboard: Return closes it.
+                    time.sleep(0.7)  # past the moment the progress of a long save would show
+                    self.assertEqual(self.app.windows("Liste speichern"), [])
+                    self.assertEqual(self.dialog_window(), int(warning))
+                    self.assertEqual(int(self.app.xdotool("getwindowfocus")), int(warning))
                     self.app.xdotool("key", "Return")
                     wait_for(lambda: not self.app.windows("Speichern fehlgeschlagen"),
                              what="the warning to close")
