@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell.h"
 
-int main(int, char *argv[])
+int main(int argc, char *argv[])
 {
-    return runShell(argv[0]);
+    return runShell(argc, argv);
 }

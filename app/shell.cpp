@@ -3,19 +3,70 @@
 
 #include "errordialog.h"
 #include "germantranslation.h"
+#include "strtoint.h"
 #include "tfgenerator.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
+
+#include <cstdio>
+#include <optional>
 
 Tfgenerator *fgenerator = nullptr;
 
-int runShell(char *programPath)
+namespace {
+
+// The seed given with --seed, if any; exits with a message for a command line it cannot take.
+// Runs before the application, on a core application of its own, so that --help works without
+// a display.
+std::optional<std::uint32_t> seedFromCommandLine(int argc, char *argv[])
 {
-    int argc = 1;
-    char *argv[] = { programPath, nullptr };
+    QCoreApplication reading(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("trimbalo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TRIMBALO_VERSION));
+    installGermanTranslation(reading);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Zufallszahlen erzeugen und nummeriert auflisten."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption seedOption(QStringLiteral("seed"),
+        QStringLiteral("Startet den Zufallsgenerator mit dem Startwert <N> statt mit der Uhr: eine "
+                       "ganze Zahl von 0 bis 4294967295, dezimal oder mit $ oder 0x (hexadezimal), "
+                       "% (binär) oder & (oktal)."),
+        QStringLiteral("N"));
+    parser.addOption(seedOption);
+    parser.process(reading);
+
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "trimbalo: Unbekanntes Argument „%s“. Mehr mit --help.\n",
+            qPrintable(parser.positionalArguments().constFirst()));
+        std::exit(EXIT_FAILURE);
+    }
+    if (!parser.isSet(seedOption))
+        return std::nullopt;
+    const QString text = parser.value(seedOption);
+    try {
+        return StrToSeed(text.toStdString());
+    } catch (const EConvertError &) {
+        std::fprintf(stderr,
+            "trimbalo: „%s“ ist kein Startwert: Erlaubt sind ganze Zahlen von 0 bis 4294967295.\n",
+            qPrintable(text));
+        std::exit(EXIT_FAILURE);
+    }
+}
+
+} // namespace
+
+int runShell(int argc, char *argv[])
+{
     useGermanFormats();
-    QApplication application(argc, argv);
+    const std::optional<std::uint32_t> seed = seedFromCommandLine(argc, argv);
+
+    int qtArgc = 1;
+    char *qtArgv[] = { argv[0], nullptr };
+    QApplication application(qtArgc, qtArgv);
     installGermanTranslation(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/trimbalo.svg")));
     // Lets the desktop match the window with its menu entry, trimbalo.desktop.
@@ -24,6 +75,8 @@ int runShell(char *programPath)
     Tfgenerator window;
     fgenerator = &window;
     ErrorDialog::setMainWindow(&window);
+    if (seed)
+        window.startFrom(*seed);
     window.show();
     const int status = QApplication::exec();
     fgenerator = nullptr;

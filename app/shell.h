@@ -6,7 +6,8 @@ class Tfgenerator;
 // The one main window, set once the shell has created it.
 extern Tfgenerator *fgenerator;
 
-// Starts the application, creates the main window, runs the event loop until the window closes
-// and returns the process's exit status. programPath is the executable's argv[0]; nothing else of
-// the command line is read.
-int runShell(char *programPath);
+// Reads the command line (--seed N, --help, --version), starts the application, creates the
+// main window, runs the event loop until the window closes and returns the process's exit
+// status. A command line it cannot take ends the program with a German message on standard error
+// and a non-zero status before any window opens. Qt gets only argv[0].
+int runShell(int argc, char *argv[]);

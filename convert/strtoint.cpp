@@ -96,3 +96,11 @@ std::uint16_t StrToWord(std::string_view text)
         throw EConvertError('"' + std::string(text) + "\" is not between 0 and 65535");
     return static_cast<std::uint16_t>(value);
 }
+
+std::uint32_t StrToSeed(std::string_view text)
+{
+    const std::int64_t value = StrToInt(text);
+    if (value < 0 || value > std::numeric_limits<std::uint32_t>::max())
+        throw EConvertError('"' + std::string(text) + "\" is not between 0 and 4294967295");
+    return static_cast<std::uint32_t>(value);
+}

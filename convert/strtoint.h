@@ -19,3 +19,7 @@ std::int64_t StrToInt(std::string_view text);
 // StrToInt, limited to the counts and bounds the program works with: 0 to 65535.
 // Throws EConvertError with "\"<text>\" is not between 0 and 65535" for a value outside.
 std::uint16_t StrToWord(std::string_view text);
+
+// StrToInt, limited to the random generator's seeds: 0 to 4294967295.
+// Throws EConvertError with "\"<text>\" is not between 0 and 4294967295" for a value outside.
+std::uint32_t StrToSeed(std::string_view text);

@@ -365,6 +365,9 @@ void NumberList::addActions(QMenu &menu)
         QStringLiteral("Speichern unter…"), this, [this] { EventTrap::run(this, [this] { saveAs(); }); });
     save->setShortcut(QKeySequence::Save);
     menu.addAction(QStringLiteral("Statistik…"), this, &NumberList::statisticsRequested);
+    menu.addSeparator();
+    menu.addActions(options);
+    menu.addAction(QStringLiteral("Startwert…"), this, &NumberList::seedRequested);
 }
 
 void NumberList::contextMenuEvent(QContextMenuEvent *event)

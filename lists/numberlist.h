@@ -35,9 +35,15 @@ public:
     // Saves the whole list to a file the user chooses.
     void saveAs();
 
+    // An entry of the context menu that sets how the list's button draws, shown below a
+    // separator, before "Startwert…". The action stays the caller's.
+    void addOption(QAction *option) { options.append(option); }
+
 signals:
     // The user asked for the list's statistics ("Statistik…" in the context menu).
     void statisticsRequested();
+    // The user asked to see or set the random generator's seed ("Startwert…").
+    void seedRequested();
 
 public:
     QRect visualRect(const QModelIndex &index) const override;
@@ -91,6 +97,7 @@ private:
 
     NumberListModel *lineModel;
     QString listCaption;
+    QList<QAction *> options;
     int anchorRow = -1;
     int dragFrom = -1;
     int pressedRow = -1;

@@ -17,16 +17,18 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    // Appends count numbers, each the result of draw(), as one run drawn from range. A run that
-    // does not fit throws EListFullError before anything is drawn or appended.
-    template<class Draw> void appendRun(std::size_t count, NumberRange range, Draw draw)
+    // Appends count numbers, each the result of draw(), as one run drawn from range, with or
+    // without repetition. A run that does not fit throws EListFullError before anything is
+    // drawn or appended.
+    template<class Draw>
+    void appendRun(std::size_t count, NumberRange range, Draw draw, bool withoutRepetition = false)
     {
         if (count == 0)
             return;
         lineStore.makeRoomFor(count);
         const int first = lineStore.lineCount();
         beginInsertRows({}, first, first + static_cast<int>(count) - 1);
-        lineStore.appendRun(count, range, draw);
+        lineStore.appendRun(count, range, draw, withoutRepetition);
         endInsertRows();
     }
     void appendRun(std::span<const std::uint16_t> run, NumberRange range)

@@ -4,6 +4,8 @@
 #include "random.h"
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 
 std::uint16_t DrawRules::von0bis10()
 {
@@ -41,4 +43,18 @@ std::vector<std::uint16_t> DrawRules::solangebis6()
         zahlen.push_back(zz);
     } while (zz != 6);
     return zahlen;
+}
+
+DrawRules::OhneWiederholung::OhneWiederholung(NumberRange range)
+    : pool(std::size_t(sizeOf(range)))
+{
+    std::iota(pool.begin(), pool.end(), range.lowest);
+}
+
+std::uint16_t DrawRules::OhneWiederholung::operator()()
+{
+    const auto left = std::int64_t(pool.size() - drawn);
+    const auto chosen = drawn + std::size_t(Random(left));
+    std::swap(pool[drawn], pool[chosen]);
+    return pool[drawn++];
 }

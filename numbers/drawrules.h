@@ -28,4 +28,25 @@ std::uint16_t vonabisb(NumberRange range);
 // Die rolls up to and including the first six.
 std::vector<std::uint16_t> solangebis6();
 
+// How many different numbers range holds.
+inline std::int64_t sizeOf(NumberRange range)
+{
+    return std::int64_t { range.highest } - range.lowest + 1;
+}
+
+// Different numbers of range, in the order drawn: a partial Fisher-Yates shuffle of a pool that
+// starts as lowest, lowest + 1, ..., highest. The k-th call (from 0) swaps pool[k] with
+// pool[k + Random(n - k)], 64-bit form, n the size of the range, and returns pool[k]. At most n
+// calls.
+class OhneWiederholung
+{
+public:
+    explicit OhneWiederholung(NumberRange range);
+    std::uint16_t operator()();
+
+private:
+    std::vector<std::uint16_t> pool;
+    std::size_t drawn = 0;
+};
+
 } // namespace DrawRules

@@ -51,6 +51,8 @@ FrequencyTable::FrequencyTable(
         result = Verdict::TooFewLines;
     else if (kind == Kind::Numbers && !statistics.oneRange())
         result = Verdict::SeveralRanges;
+    else if (statistics.anyWithoutRepetition())
+        result = Verdict::WithoutRepetition;
     else if (rows < 2)
         result = Verdict::OneNumber;
     else {

@@ -18,7 +18,15 @@ public:
     enum class Kind { Numbers, RunLengths };
 
     // Why the test does not apply, if it does not.
-    enum class Verdict { Applies, TooFewLines, TooFewExpected, SeveralRanges, OneNumber };
+    enum class Verdict {
+        Applies,
+        TooFewLines,
+        TooFewExpected,
+        SeveralRanges,
+        // Pearson's test assumes independent draws, which draws without repetition are not.
+        WithoutRepetition,
+        OneNumber
+    };
 
     struct Test
     {

@@ -17,6 +17,7 @@ void LineStatistics::recount(const LineStore &store)
     total = 0;
     sameRange = true;
     runCount = 0;
+    distinctRunCount = 0;
     lengthCounts.clear();
     std::fill(expectedSteps.begin(), expectedSteps.end(), 0.0);
     std::fill(coverSteps.begin(), coverSteps.end(), 0);
@@ -53,6 +54,8 @@ void LineStatistics::update(const LineStore &store)
         lineCount += end - first;
         const std::int64_t length = end - first;
         ++runCount;
+        if (store.isWithoutRepetition(int(run)))
+            ++distinctRunCount;
         const double share = double(length) / (double(range.highest) - range.lowest + 1);
         expectedSteps[range.lowest] += share;
         expectedSteps[std::size_t(range.highest) + 1] -= share;

@@ -38,6 +38,8 @@ public:
     std::optional<NumberRange> range() const;
     // Whether every run was drawn from the same range.
     bool oneRange() const { return sameRange; }
+    // Whether any run was drawn without repetition.
+    bool anyWithoutRepetition() const { return distinctRunCount > 0; }
     // How often a fair draw would bring each number of range, lowest first: the sum, over the
     // runs whose range holds the number, of the run's length divided by its range's size.
     std::vector<double> expected(NumberRange range) const;
@@ -55,6 +57,7 @@ private:
     NumberRange span {};
     bool sameRange = true;
     std::int64_t runCount = 0;
+    std::int64_t distinctRunCount = 0;
     // lengthCounts[n]: the runs of n lines.
     std::vector<std::int64_t> lengthCounts;
     // Differences between neighbouring numbers: of the expected count, and of how many runs

@@ -44,6 +44,7 @@ void LineStore::makeRoomFor(std::size_t count)
     try {
         reserveFor(numberList, count);
         reserveFor(runList, 1);
+        reserveFor(distinctRuns, 1);
     } catch (const std::bad_alloc &) {
         throw EListFullError(
             "Not enough memory for " + std::to_string(count) + " more lines in the list");
@@ -55,6 +56,12 @@ void LineStore::clear()
     // Swapping with empty vectors hands the memory of a huge list back.
     std::vector<std::uint16_t>().swap(numberList);
     std::vector<Run>().swap(runList);
+    std::vector<int>().swap(distinctRuns);
+}
+
+bool LineStore::isWithoutRepetition(int run) const
+{
+    return std::binary_search(distinctRuns.begin(), distinctRuns.end(), run);
 }
 
 int LineStore::runOf(int row) const

@@ -33,13 +33,17 @@ public:
     // EListFullError when they would pass the row limit or the memory available.
     void makeRoomFor(std::size_t count);
 
-    // Appends count numbers, each the result of draw(), as one run drawn from range. When they
-    // do not fit, throws EListFullError before anything is drawn or appended.
-    template<class Draw> void appendRun(std::size_t count, NumberRange range, Draw draw)
+    // Appends count numbers, each the result of draw(), as one run drawn from range, with or
+    // without repetition. When they do not fit, throws EListFullError before anything is drawn
+    // or appended.
+    template<class Draw>
+    void appendRun(std::size_t count, NumberRange range, Draw draw, bool withoutRepetition = false)
     {
         if (count == 0)
             return;
         makeRoomFor(count);
+        if (withoutRepetition)
+            distinctRuns.push_back(int(runList.size()));
         runList.push_back({ lineCount(), range });
         for (std::size_t k = 0; k < count; ++k)
             numberList.push_back(static_cast<std::uint16_t>(draw()));
@@ -59,6 +63,8 @@ public:
     std::uint16_t counterAt(int row) const;
     // The index into runs() of the run that holds row.
     int runOf(int row) const;
+    // Whether the run of that index was drawn without repetition.
+    bool isWithoutRepetition(int run) const;
     std::string lineAt(int row) const;
 
     int capacity() const { return rowLimit; }
@@ -68,5 +74,8 @@ public:
 private:
     std::vector<std::uint16_t> numberList;
     std::vector<Run> runList;
+    // The indices of the runs drawn without repetition, in order: few lists have any, so they
+    // cost nothing per run.
+    std::vector<int> distinctRuns;
     int rowLimit = std::numeric_limits<int>::max();
 };

@@ -18,6 +18,7 @@ constexpr std::uint32_t twist = 0x9908B0DFu;
 std::array<std::uint32_t, stateSize> state {};
 int index = notInitialised;
 std::int32_t checkValue = 0;
+std::uint32_t seedInUse = 0;
 
 void initialise(std::uint32_t seed)
 {
@@ -47,7 +48,22 @@ std::uint32_t GetTickCount()
 
 void Randomize()
 {
-    randseed = static_cast<std::int32_t>(GetTickCount());
+    seedInUse = GetTickCount();
+    randseed = static_cast<std::int32_t>(seedInUse);
+}
+
+void SeedWith(std::uint32_t seed)
+{
+    seedInUse = seed;
+    randseed = static_cast<std::int32_t>(seed);
+    // The next draw must see a changed seed even when seed happens to equal the check value
+    // (the complement of the seed before), which is never the seed's own complement.
+    checkValue = ~randseed;
+}
+
+std::uint32_t SeedInUse()
+{
+    return seedInUse;
 }
 
 std::uint32_t NextRandomOutput()

@@ -17,6 +17,13 @@ extern std::int32_t randseed;
 // Seeds from the milliseconds since the system started, reduced to 32 bits.
 void Randomize();
 
+// Seeds from seed, exactly as Randomize() does from the clock: the next draw starts the standard
+// MT19937 sequence for seed, whatever was drawn before.
+void SeedWith(std::uint32_t seed);
+
+// The seed of the last Randomize() or SeedWith(); 0 before either.
+std::uint32_t SeedInUse();
+
 // A number from 0 to n - 1 for n > 0: the upper half of the 64-bit product of one output and n.
 std::int32_t Random(std::int32_t n);
 

@@ -8,6 +8,7 @@
 #include "keyfiguremodel.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
+#include "random.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -33,6 +34,9 @@ QString sentence(const FrequencyTable &table)
     case FrequencyTable::Verdict::SeveralRanges:
         return QStringLiteral("Der Test braucht Durchläufe mit denselben Grenzen a und b, diese "
                               "Liste hat verschiedene.");
+    case FrequencyTable::Verdict::WithoutRepetition:
+        return QStringLiteral("Der Test setzt voneinander unabhängige Ziehungen voraus; Zahlen "
+                              "ohne Wiederholung sind das nicht, daher entfällt er.");
     case FrequencyTable::Verdict::OneNumber:
         return QStringLiteral("Zwischen a und b liegt nur eine Zahl, es gibt nichts zu testen.");
     case FrequencyTable::Verdict::Applies:
@@ -75,11 +79,14 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
     , keyFigureView(tableView(keyFigures, QStringLiteral("Kennzahlen"), this))
     , frequencyView(tableView(frequencies, QStringLiteral("Häufigkeiten"), this))
     , verdict(new QLabel(this))
+    , seed(new QLabel(this))
     , chart(new FrequencyChart(this))
 {
     setWindowTitle(QStringLiteral("Statistik – ") + list->caption());
     verdict->setWordWrap(true);
     verdict->setAccessibleName(QStringLiteral("Bewertung"));
+    seed->setAccessibleName(QStringLiteral("Startwert"));
+    showSeed();
     keyFigureView->setMinimumHeight(keyFigureView->horizontalHeader()->sizeHint().height()
         + keyFigures->rowCount() * keyFigureView->verticalHeader()->defaultSectionSize() + 4);
     keyFigureView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -88,6 +95,7 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
     figures->addWidget(keyFigureView);
     figures->addWidget(verdict);
     figures->addWidget(frequencyView, 1);
+    figures->addWidget(seed);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(figures, 1);
     layout->addWidget(chart, 1);
@@ -111,6 +119,11 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
 }
 
 StatisticsWindow::~StatisticsWindow() = default;
+
+void StatisticsWindow::showSeed()
+{
+    seed->setText(QStringLiteral("Startwert des Zufallsgenerators: %1").arg(SeedInUse()));
+}
 
 void StatisticsWindow::refresh()
 {

@@ -34,6 +34,9 @@ public:
     // Whether the window shows the list as it is now, rather than waiting to show a change.
     bool isUpToDate() const { return !pending.isActive(); }
 
+    // Shows the seed the random generator was last started from.
+    void showSeed();
+
 private:
     void refresh();
 
@@ -47,6 +50,7 @@ private:
     CopyableTableView *keyFigureView;
     CopyableTableView *frequencyView;
     QLabel *verdict;
+    QLabel *seed;
     FrequencyChart *chart;
     QTimer pending;
     // The list was emptied since the last refresh.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 // The expected draws: the standard library's MT19937 with the tests' own arithmetic for mapping
 // its outputs to a range.
@@ -22,6 +23,22 @@ public:
         const std::uint64_t lo = mt();
         const std::uint64_t hi = mt();
         return int(((hi << 32 | lo) & ~(1ull << 63)) % std::uint64_t(m));
+    }
+
+    // count different numbers from lowest to highest: a pool lowest..highest, and for each k the
+    // k-th entry swapped with one at k + remainder(n - k).
+    std::vector<int> withoutRepetition(int lowest, int highest, int count)
+    {
+        std::vector<int> pool;
+        for (int number = lowest; number <= highest; ++number)
+            pool.push_back(number);
+        const int n = int(pool.size());
+        std::vector<int> drawn;
+        for (int k = 0; k < count; ++k) {
+            std::swap(pool[std::size_t(k)], pool[std::size_t(k + remainder(n - k))]);
+            drawn.push_back(pool[std::size_t(k)]);
+        }
+        return drawn;
     }
 
 private:

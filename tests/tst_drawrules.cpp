@@ -28,6 +28,8 @@ private slots:
     void boundsInEitherOrderGiveOneRange_data();
     void boundsInEitherOrderGiveOneRange();
     void untilSixEndsOnTheFirstSix();
+    void withoutRepetitionIsThePartialShuffle_data();
+    void withoutRepetitionIsThePartialShuffle();
 };
 
 void TestDrawRules::rulesDrawFromTheirRange_data()
@@ -104,6 +106,40 @@ void TestDrawRules::untilSixEndsOnTheFirstSix()
             QCOMPARE(rolls[k] == 6, k + 1 == rolls.size());
         }
     }
+}
+
+
+void TestDrawRules::withoutRepetitionIsThePartialShuffle_data()
+{
+    QTest::addColumn<int>("lowest");
+    QTest::addColumn<int>("highest");
+    QTest::addColumn<int>("count");
+    QTest::newRow("6 aus 49") << 1 << 49 << 6;
+    QTest::newRow("a class of 28 in order") << 1 << 28 << 28;
+    QTest::newRow("one number") << 7 << 7 << 1;
+    QTest::newRow("the whole range") << 0 << 65535 << 65536;
+    QTest::newRow("20 of the top numbers") << 65500 << 65535 << 20;
+}
+
+void TestDrawRules::withoutRepetitionIsThePartialShuffle()
+{
+    QFETCH(int, lowest);
+    QFETCH(int, highest);
+    QFETCH(int, count);
+    randseed = 5489;
+    Oracle oracle(5489);
+    const std::vector<int> expected = oracle.withoutRepetition(lowest, highest, count);
+    DrawRules::OhneWiederholung draw({ std::uint16_t(lowest), std::uint16_t(highest) });
+    std::vector<int> drawn;
+    for (int k = 0; k < count; ++k)
+        drawn.push_back(draw());
+    QCOMPARE(drawn, expected);
+    // Different numbers, each of the range; the generator in step with the oracle.
+    std::vector<int> sorted = drawn;
+    std::sort(sorted.begin(), sorted.end());
+    QVERIFY(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());
+    QVERIFY(sorted.front() >= lowest && sorted.back() <= highest);
+    QCOMPARE(Random(std::int64_t { 1000 }), std::int64_t { oracle.remainder(1000) });
 }
 
 QTEST_APPLESS_MAIN(TestDrawRules)

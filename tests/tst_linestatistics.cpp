@@ -47,6 +47,7 @@ private slots:
     void testDoesNotApply();
     void expectedCountsFollowEachRunsRange_data();
     void expectedCountsFollowEachRunsRange();
+    void drawsWithoutRepetitionWithholdTheTest();
     void runLengthsAgainstTheGeometricDistribution();
 };
 
@@ -271,6 +272,31 @@ void TestLineStatistics::expectedCountsFollowEachRunsRange()
         QVERIFY2(std::abs(table.expectedAt(row) - pair[1]) < 1e-9,
             qPrintable(QStringLiteral("%1: %2").arg(pair[0]).arg(table.expectedAt(row))));
     }
+}
+
+void TestLineStatistics::drawsWithoutRepetitionWithholdTheTest()
+{
+    // Three whole permutations of 1..49 and a run of 6: far too even for independent draws.
+    LineStore store;
+    randseed = 49;
+    for (int run = 0; run < 3; ++run)
+        store.appendRun(49, { 1, 49 }, DrawRules::OhneWiederholung({ 1, 49 }), true);
+    LineStatistics statistics;
+    statistics.update(store);
+    QVERIFY(statistics.anyWithoutRepetition());
+    store.appendRun(6, { 1, 49 }, DrawRules::OhneWiederholung({ 1, 49 }), true);
+    statistics.update(store);
+    const FrequencyTable table(statistics, Kind::Numbers);
+    QCOMPARE(table.verdict(), Verdict::WithoutRepetition);
+    QVERIFY(!table.test());
+    for (int row = 0; row < table.rowCount(); ++row)
+        QVERIFY(std::abs(table.expectedAt(row) - (3 + 6.0 / 49)) < 1e-9);
+    // Emptied and drawn with repetition, the test applies again.
+    store.clear();
+    store.appendRun(49 * 20, { 1, 49 }, [] { return 7; });
+    statistics.recount(store);
+    QVERIFY(!statistics.anyWithoutRepetition());
+    QCOMPARE(FrequencyTable(statistics, Kind::Numbers).verdict(), Verdict::Applies);
 }
 
 void TestLineStatistics::runLengthsAgainstTheGeometricDistribution()

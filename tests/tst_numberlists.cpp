@@ -6,9 +6,16 @@
 #include "random.h"
 #include "tfgenerator.h"
 
+#include "seeddialog.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -45,8 +52,17 @@ private slots:
     void badTextIsReportedAndNothingAppended_data();
     void badTextIsReportedAndNothingAppended();
     void fullListRefusesClickAndNextClickWorks();
+    void contextMenusOfferTheDrawAndTheSeed();
+    void withoutRepetitionDrawsTheShuffle();
+    void tooManyWithoutRepetitionDrawsNothing();
+    void seedDialogShowsAndSetsTheSeed();
+    void badSeedIsRefusedInTheDialog();
 
 private:
+    // The texts of the list's context menu; "" for a separator. With entry, also chooses it,
+    // and answers the dialog it opens with answer.
+    QStringList contextMenu(const char *list, const QString &entry = {},
+        std::function<void(QDialog &)> answer = {});
     void setField(const char *name, const QString &text);
     void click(const char *name);
     QStringList lines(const char *list) const;
@@ -92,6 +108,37 @@ QStringList TestNumberLists::lines(const char *list) const
     for (int row = 0; row < model->rowCount(); ++row)
         result << model->index(row, 0).data().toString();
     return result;
+}
+
+QStringList TestNumberLists::contextMenu(
+    const char *list, const QString &entry, std::function<void(QDialog &)> answer)
+{
+    QStringList texts;
+    auto *view = form->findChild<NumberList *>(QLatin1String(list));
+    QTimer::singleShot(0, view, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction *chosen = nullptr;
+        for (QAction *item : menu->actions()) {
+            texts << item->text();
+            if (!entry.isEmpty() && item->text() == entry)
+                chosen = item;
+        }
+        menu->close();
+        if (answer)
+            QTimer::singleShot(0, view, [&] {
+                auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                answer(*dialog);
+            });
+        if (chosen)
+            chosen->trigger();
+    });
+    const QPoint inside(10, 10);
+    QContextMenuEvent event(
+        QContextMenuEvent::Mouse, inside, view->viewport()->mapToGlobal(inside));
+    QCoreApplication::sendEvent(view->viewport(), &event);
+    return texts;
 }
 
 QStringList TestNumberLists::allLines() const
@@ -310,6 +357,123 @@ void TestNumberLists::fullListRefusesClickAndNextClickWorks()
     click("b_nurdreistellig");
     QCOMPARE(lines("ListBox3").size(), 10);
     QCOMPARE(lines("ListBox3").last().section(u':', 0, 0), QStringLiteral("4"));
+}
+
+void TestNumberLists::contextMenusOfferTheDrawAndTheSeed()
+{
+    const QStringList common = { "Kopieren", "Alle kopieren", "Speichern unter…", "Statistik…", "" };
+    for (const char *list : { "ListBox1", "ListBox2", "ListBox3", "ListBox5" })
+        QCOMPARE(contextMenu(list), (common + QStringList { "Startwert…" }));
+    QCOMPARE(contextMenu("ListBox4"), (common + QStringList { "Ohne Wiederholung", "Startwert…" }));
+    // Checking the entry is what the next click of "a bis b" reads.
+    contextMenu("ListBox4", QStringLiteral("Ohne Wiederholung"));
+    QVERIFY(form->findChild<QAction *>(QStringLiteral("ohneWiederholung"))->isChecked());
+}
+
+void TestNumberLists::withoutRepetitionDrawsTheShuffle()
+{
+    Oracle oracle(seed);
+    form->findChild<QAction *>(QStringLiteral("ohneWiederholung"))->setChecked(true);
+    const auto numbered = [](const std::vector<int> &numbers) {
+        QStringList result;
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            result << QStringLiteral("%1:  %2").arg(i + 1).arg(numbers[i]);
+        return result;
+    };
+    setField("e_a", QStringLiteral("1"));
+    setField("e_b", QStringLiteral("49"));
+    setField("e_anzahl", QStringLiteral("6"));
+    click("b_vonabisb");
+    QStringList expected = numbered(oracle.withoutRepetition(1, 49, 6));
+    // Bounds in either order, a whole class in a drawn order.
+    setField("e_a", QStringLiteral("28"));
+    setField("e_b", QStringLiteral("1"));
+    setField("e_anzahl", QStringLiteral("28"));
+    click("b_vonabisb");
+    expected << numbered(oracle.withoutRepetition(1, 28, 28));
+    QCOMPARE(lines("ListBox4"), expected);
+
+    // Unchecked again, "a bis b" draws with repetition from where the generator is.
+    form->findChild<QAction *>(QStringLiteral("ohneWiederholung"))->setChecked(false);
+    setField("e_anzahl", QStringLiteral("40"));
+    click("b_vonabisb");
+    expected << expectedRun(oracle, 40, [](Oracle &o) { return 1 + o.remainder(28); });
+    QCOMPARE(lines("ListBox4"), expected);
+    QCOMPARE(errorDialogs->messages, QStringList());
+}
+
+void TestNumberLists::tooManyWithoutRepetitionDrawsNothing()
+{
+    Oracle oracle(seed);
+    form->findChild<QAction *>(QStringLiteral("ohneWiederholung"))->setChecked(true);
+    setField("e_a", QStringLiteral("49"));
+    setField("e_b", QStringLiteral("1"));
+    setField("e_anzahl", QStringLiteral("50"));
+    click("b_vonabisb");
+    QCOMPARE(errorDialogs->messages,
+        QStringList { QStringLiteral("Ohne Wiederholung lassen sich nicht 50 Zahlen ziehen: "
+                                     "Zwischen 1 und 49 liegen nur 49 verschiedene.") });
+    QCOMPARE(allLines(),
+        (QStringList { "ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5" }));
+    // Nothing was drawn: the next click continues the generator's sequence unchanged.
+    setField("e_anzahl", QStringLiteral("49"));
+    click("b_vonabisb");
+    QStringList expected;
+    const std::vector<int> numbers = oracle.withoutRepetition(1, 49, 49);
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        expected << QStringLiteral("%1:  %2").arg(i + 1).arg(numbers[i]);
+    QCOMPARE(lines("ListBox4"), expected);
+}
+
+void TestNumberLists::seedDialogShowsAndSetsTheSeed()
+{
+    SeedWith(5489);
+    QString shown;
+    QString title;
+    contextMenu("ListBox2", QStringLiteral("Startwert…"), [&](QDialog &dialog) {
+        title = dialog.windowTitle();
+        auto *field = dialog.findChild<QLineEdit *>();
+        shown = field->text();
+        field->setText(QStringLiteral("777"));
+        dialog.accept();
+    });
+    QCOMPARE(title, QStringLiteral("Startwert"));
+    QCOMPARE(shown, QStringLiteral("5489"));
+    QCOMPARE(SeedInUse(), 777u);
+    // The next clicks are those of a program started from 777.
+    setField("e_anzahl", QStringLiteral("20"));
+    click("b_wuerfelzahlen");
+    Oracle oracle(777);
+    QCOMPARE(lines("ListBox2"), expectedRun(oracle, 20, [](Oracle &o) { return o.below(6) + 1; }));
+}
+
+void TestNumberLists::badSeedIsRefusedInTheDialog()
+{
+    SeedWith(5489);
+    setField("e_anzahl", QStringLiteral("3"));
+    click("b_wuerfelzahlen");
+    bool stayedOpen = false;
+    QString problem;
+    contextMenu("ListBox1", QStringLiteral("Startwert…"), [&](QDialog &dialog) {
+        dialog.findChild<QLineEdit *>()->setText(QStringLiteral("4294967296"));
+        dialog.accept();
+        stayedOpen = dialog.isVisible();
+        for (QLabel *label : dialog.findChildren<QLabel *>())
+            if (label->accessibleName() == QStringLiteral("Fehler"))
+                problem = label->text();
+        dialog.reject();
+    });
+    QVERIFY(stayedOpen);
+    QCOMPARE(problem,
+        QStringLiteral("„4294967296“ ist kein Startwert: Erlaubt sind ganze Zahlen von 0 bis "
+                       "4294967295."));
+    QCOMPARE(SeedInUse(), 5489u);
+    // The generator went on where it was.
+    click("b_wuerfelzahlen");
+    Oracle oracle(5489);
+    QStringList expected = expectedRun(oracle, 3, [](Oracle &o) { return o.below(6) + 1; });
+    expected << expectedRun(oracle, 3, [](Oracle &o) { return o.below(6) + 1; });
+    QCOMPARE(lines("ListBox2"), expected);
 }
 
 QTEST_MAIN(TestNumberLists)

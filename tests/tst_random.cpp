@@ -22,6 +22,8 @@ private slots:
     void boundedDraw64_data();
     void boundedDraw64();
     void randomizeTakesTickCount();
+    void seedWithRestartsTheSequence_data();
+    void seedWithRestartsTheSequence();
 };
 
 void TestRandom::outputsFollowStandardSequence_data()
@@ -137,6 +139,38 @@ void TestRandom::randomizeTakesTickCount()
     const std::uint32_t after = GetTickCount();
     const auto seed = static_cast<std::uint32_t>(randseed);
     QVERIFY(seed - before <= after - before);
+    QCOMPARE(SeedInUse(), seed);
+}
+
+void TestRandom::seedWithRestartsTheSequence_data()
+{
+    // The seed before, and the one given; drawn from in between or not.
+    QTest::addColumn<std::uint32_t>("before");
+    QTest::addColumn<std::uint32_t>("seed");
+    QTest::addColumn<bool>("drawnBefore");
+    QTest::newRow("after draws") << 1000u << 5489u << true;
+    QTest::newRow("before any draw") << 1000u << 777u << false;
+    QTest::newRow("the same seed again") << 5489u << 5489u << true;
+    // After the first draw the generator's check value is the complement of the old seed.
+    QTest::newRow("the complement of the seed before") << 1234u << ~1234u << true;
+    QTest::newRow("largest") << 7u << 4294967295u << true;
+    QTest::newRow("zero") << 7u << 0u << true;
+}
+
+void TestRandom::seedWithRestartsTheSequence()
+{
+    QFETCH(std::uint32_t, before);
+    QFETCH(std::uint32_t, seed);
+    QFETCH(bool, drawnBefore);
+    SeedWith(before);
+    if (drawnBefore)
+        for (int k = 0; k < 700; ++k)
+            NextRandomOutput();
+    SeedWith(seed);
+    QCOMPARE(SeedInUse(), seed);
+    std::mt19937 oracle(seed);
+    for (int k = 0; k < 1000; ++k)
+        QCOMPARE(NextRandomOutput(), oracle());
 }
 
 QTEST_APPLESS_MAIN(TestRandom)

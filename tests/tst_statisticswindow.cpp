@@ -40,6 +40,7 @@ private slots:
     void chartNamesWhatItShows();
     void countAxisStepsByRoundValues();
     void selectedCellsStayThroughARefresh();
+    void showsTheSeedInUse();
 
 private:
     NumberList *list(const char *name) const;
@@ -342,6 +343,22 @@ void TestStatisticsWindow::selectedCellsStayThroughARefresh()
     QCOMPARE(frequencies->selectionModel()->selectedIndexes().size(), 6);
     for (const QModelIndex &index : cells.indexes())
         QVERIFY(frequencies->selectionModel()->isSelected(index));
+}
+
+void TestStatisticsWindow::showsTheSeedInUse()
+{
+    form->startFrom(5489);
+    StatisticsWindow *window = openStatistics("ListBox1");
+    const auto seedText = [window] {
+        for (QLabel *label : window->findChildren<QLabel *>())
+            if (label->accessibleName() == QStringLiteral("Startwert"))
+                return label->text();
+        return QString();
+    };
+    QCOMPARE(seedText(), QStringLiteral("Startwert des Zufallsgenerators: 5489"));
+    // A seed set while the window is open shows at once.
+    form->startFrom(4294967295u);
+    QCOMPARE(seedText(), QStringLiteral("Startwert des Zufallsgenerators: 4294967295"));
 }
 
 QTEST_MAIN(TestStatisticsWindow)

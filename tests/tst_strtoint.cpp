@@ -17,6 +17,8 @@ private slots:
     void rejected();
     void wordRange_data();
     void wordRange();
+    void seedRange_data();
+    void seedRange();
 };
 
 void TestStrToInt::accepted_data()
@@ -141,6 +143,36 @@ void TestStrToInt::wordRange()
         QVERIFY2(value < 0, error.what());
         QCOMPARE(std::string(error.what()),
             quoted + (value == -1 ? " is not between 0 and 65535" : " is an invalid integer"));
+    }
+}
+
+void TestStrToInt::seedRange_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qint64>("value"); // -1: out of range; -2: not an integer
+
+    QTest::newRow("zero") << QByteArray("0") << qint64(0);
+    QTest::newRow("MT19937's usual seed") << QByteArray("5489") << qint64(5489);
+    QTest::newRow("largest") << QByteArray("4294967295") << qint64(4294967295);
+    QTest::newRow("largest in hex") << QByteArray("$FFFFFFFF") << qint64(4294967295);
+    QTest::newRow("octal") << QByteArray("&17") << qint64(15);
+    QTest::newRow("one past") << QByteArray("4294967296") << qint64(-1);
+    QTest::newRow("minus one") << QByteArray("-1") << qint64(-1);
+    QTest::newRow("trailing blank") << QByteArray("5489 ") << qint64(-2);
+}
+
+void TestStrToInt::seedRange()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, value);
+    const std::string quoted = '"' + text.toStdString() + '"';
+    try {
+        const qint64 converted = StrToSeed(text.toStdString());
+        QCOMPARE(converted, value);
+    } catch (const EConvertError &error) {
+        QVERIFY2(value < 0, error.what());
+        QCOMPARE(std::string(error.what()),
+            quoted + (value == -1 ? " is not between 0 and 4294967295" : " is an invalid integer"));
     }
 }
 

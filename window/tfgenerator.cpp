@@ -4,13 +4,16 @@
 #include "ui_tfgenerator.h"
 
 #include "drawrules.h"
+#include "etoofewnumberserror.h"
 #include "eventtrap.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
+#include "seeddialog.h"
 #include "statisticswindow.h"
 #include "strtoint.h"
 
+#include <QAction>
 #include <QStyle>
 
 namespace {
@@ -57,9 +60,16 @@ Tfgenerator::Tfgenerator(QWidget *parent)
     ListBox3->setCaption(b_nurdreistellig->text());
     ListBox4->setCaption(b_vonabisb->text());
     ListBox5->setCaption(b_solangebis6->text());
-    for (NumberList *list : { ListBox1, ListBox2, ListBox3, ListBox4, ListBox5 })
+    auto *ohneWiederholung = new QAction(QStringLiteral("Ohne Wiederholung"), ListBox4);
+    ohneWiederholung->setObjectName(QStringLiteral("ohneWiederholung"));
+    ohneWiederholung->setCheckable(true);
+    ListBox4->addOption(ohneWiederholung);
+    for (NumberList *list : { ListBox1, ListBox2, ListBox3, ListBox4, ListBox5 }) {
         connect(list, &NumberList::statisticsRequested, this,
             [this, list] { EventTrap::run(list, [this, list] { showStatistics(list); }); });
+        connect(list, &NumberList::seedRequested, this,
+            [this, list] { EventTrap::run(list, [this] { chooseSeed(); }); });
+    }
 
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
     EventTrap::bindClick(b_von0bis10, this, &Tfgenerator::b_von0bis10Click);
@@ -101,7 +111,22 @@ void Tfgenerator::b_vonabisbClick(QObject *)
     const std::uint16_t b = readWord(e_b);
     const std::uint16_t anzahl = readWord(e_anzahl);
     const NumberRange range = DrawRules::vonabisbRange(a, b);
+    if (drawsWithoutRepetition()) {
+        // Refused before anything is drawn, so the generator goes on as if not clicked.
+        if (anzahl > DrawRules::sizeOf(range))
+            throw ETooFewNumbersError("Ohne Wiederholung lassen sich nicht " + std::to_string(anzahl)
+                + " Zahlen ziehen: Zwischen " + std::to_string(range.lowest) + " und "
+                + std::to_string(range.highest) + " liegen nur "
+                + std::to_string(DrawRules::sizeOf(range)) + " verschiedene");
+        ListBox4->lines()->appendRun(anzahl, range, DrawRules::OhneWiederholung(range), true);
+        return;
+    }
     ListBox4->lines()->appendRun(anzahl, range, [range] { return DrawRules::vonabisb(range); });
+}
+
+bool Tfgenerator::drawsWithoutRepetition() const
+{
+    return ListBox4->findChild<QAction *>(QStringLiteral("ohneWiederholung"))->isChecked();
 }
 
 void Tfgenerator::b_wuerfelzahlenClick(QObject *)
@@ -132,6 +157,21 @@ void Tfgenerator::showStatistics(NumberList *list)
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void Tfgenerator::chooseSeed()
+{
+    SeedDialog dialog(SeedInUse(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        startFrom(dialog.seed());
+}
+
+void Tfgenerator::startFrom(std::uint32_t seed)
+{
+    SeedWith(seed);
+    for (StatisticsWindow *window :
+        findChildren<StatisticsWindow *>(QString(), Qt::FindDirectChildrenOnly))
+        window->showSeed();
 }
 
 void Tfgenerator::FormCreate(QObject *)

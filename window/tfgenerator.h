@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include <cstdint>
+
 class NumberList;
 class QLabel;
 class QLineEdit;
@@ -28,9 +30,16 @@ public:
     void b_wuerfelzahlenClick(QObject *Sender);
     void FormCreate(QObject *Sender);
 
+    // Seeds the random generator as at start-up, from seed instead of the clock.
+    void startFrom(std::uint32_t seed);
+
 private:
     // Opens the statistics window of list, or raises it where it is open already.
     void showStatistics(NumberList *list);
+    // "Startwert…": shows the seed in use and takes a new one.
+    void chooseSeed();
+    // Whether "a bis b" draws without repetition ("Ohne Wiederholung" in its list's menu).
+    bool drawsWithoutRepetition() const;
 
     QPushButton *BitBtn1;
     QPushButton *b_von0bis10;

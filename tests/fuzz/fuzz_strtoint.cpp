@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Fuzz target for the integer text conversion and the 0..65535 rule. For every input either the
+// Fuzz target for the integer text conversion, the 0..65535 rule and the seed's 0..4294967295. For every input either the
 // conversion yields a value that survives formatting and converting back (and, for a plain
 // decimal text, equals what std::from_chars reads), or it raises EConvertError with exactly the
 // message for that text. Anything else aborts.
@@ -68,6 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         } catch (const EConvertError &wordError) {
             require(std::string_view(wordError.what()) == error.what());
         }
+        try {
+            StrToSeed(text);
+            require(false);
+        } catch (const EConvertError &seedError) {
+            require(std::string_view(seedError.what()) == error.what());
+        }
         return 0;
     }
 
@@ -81,6 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const EConvertError &error) {
         require(value < 0 || value > 65535);
         require(hasMessage(error, text, " is not between 0 and 65535"));
+    }
+    try {
+        const std::uint32_t seed = StrToSeed(text);
+        require(value >= 0 && value <= 4294967295 && seed == value);
+        require(StrToSeed(std::to_string(seed)) == seed);
+    } catch (const EConvertError &error) {
+        require(value < 0 || value > 4294967295);
+        require(hasMessage(error, text, " is not between 0 and 4294967295"));
     }
     return 0;
 }
