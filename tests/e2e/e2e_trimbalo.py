@@ -30,12 +30,60 @@ from xvfb import Xvfb  # noqa: E402
 EXE = None
 
 
+class MT19937:
+    """The standard 32-bit Mersenne Twister, the test's own oracle for the program's numbers,
+    with the program's two ways of mapping outputs to a range."""
+
+    def __init__(self, seed):
+        self.state = [seed & 0xFFFFFFFF]
+        for k in range(1, 624):
+            previous = self.state[-1]
+            self.state.append((1812433253 * (previous ^ (previous >> 30)) + k) & 0xFFFFFFFF)
+        self.index = 624
+
+    def next(self):
+        if self.index >= 624:
+            for k in range(624):
+                y = (self.state[k] & 0x80000000) | (self.state[(k + 1) % 624] & 0x7FFFFFFF)
+                self.state[k] = (self.state[(k + 397) % 624] ^ (y >> 1)
+                                 ^ (0x9908B0DF if y & 1 else 0))
+            self.index = 0
+        y = self.state[self.index]
+        self.index += 1
+        y ^= y >> 11
+        y ^= (y << 7) & 0x9D2C5680
+        y ^= (y << 15) & 0xEFC60000
+        return y ^ (y >> 18)
+
+    def below(self, n):
+        return (self.next() * n) >> 32
+
+    def remainder(self, m):
+        lo = self.next()
+        hi = self.next()
+        return ((hi << 32 | lo) & ~(1 << 63)) % m
+
+    def dice(self, count):
+        return [self.below(6) + 1 for _ in range(count)]
+
+    def without_repetition(self, lowest, highest, count):
+        pool = list(range(lowest, highest + 1))
+        for k in range(count):
+            j = k + self.remainder(len(pool) - k)
+            pool[k], pool[j] = pool[j], pool[k]
+        return pool[:count]
+
+
+def numbered(numbers):
+    return [f"{i}:  {n}" for i, n in enumerate(numbers, start=1)]
+
+
 class Trimbalo:
     """One run of the program on the test's X server."""
 
-    def __init__(self, env):
+    def __init__(self, env, arguments=()):
         self.env = env
-        self.process = subprocess.Popen([EXE], env=env)
+        self.process = subprocess.Popen([EXE, *arguments], env=env)
         self.window = int(self.xdotool("search", "--sync", "--onlyvisible", "--name", "^Trimbalo$")
                           .split()[0])
 
@@ -88,6 +136,8 @@ class EndToEnd(unittest.TestCase):
         self.saved = []  # what the test had the program save in its home
         env = dict(self.env, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
         env.pop("XDG_DOCUMENTS_DIR", None)
+        self.app_env = env
+        self.started = time.clock_gettime(time.CLOCK_BOOTTIME)
         self.app = Trimbalo(env)
 
     def tearDown(self):
@@ -461,6 +511,120 @@ class EndToEnd(unittest.TestCase):
                  ["Zeilen"] == "800", what="the figures of the new lines")
         check()
 
+
+    # Seeds that repeat a draw, and draws without repetition.
+
+    def restart(self, *arguments):
+        self.app.kill()
+        self.app = Trimbalo(self.app_env, arguments)
+
+    def choose_from_menu_end(self, list_name, from_end):
+        """Opens the list's context menu and chooses the entry from_end places from its last
+        (1: the last), by the keyboard, which skips the separator."""
+        view = self.accessible(list_name, "list")
+        x, y, width, _ = view.queryComponent().getExtents(0)
+        self.app.xdotool("mousemove", str(x + width // 2), str(y + 10), "click", "3")
+        main = str(self.app.window)
+        wait_for(lambda: re.search(r"window:(\d+)", self.app.xdotool("getmouselocation"))
+                 .group(1) != main, what="the context menu")
+        for _ in range(from_end):
+            self.app.xdotool("key", "Up")
+        self.app.xdotool("key", "Return")
+
+    def seed_dialog(self, list_name, new_seed=None):
+        """Opens "Startwert…", returns the seed it shows, and sets new_seed or cancels."""
+        self.choose_from_menu_end(list_name, 1)
+        wait_for(lambda: self.app.windows("Startwert"), what="the seed dialog")
+        field = self.accessible("Startwert", "text")
+        shown = field.queryText().getText(0, -1)
+        if new_seed is None:
+            self.accessible("Abbrechen", "push button").queryAction().doAction(0)
+        else:
+            field.queryEditableText().setTextContents(str(new_seed))
+            self.accessible("OK", "push button").queryAction().doAction(0)
+        wait_for(lambda: not self.app.windows("Startwert"), what="the seed dialog to close")
+        return shown
+
+    def set_field(self, name, text):
+        self.accessible(name, "text").queryEditableText().setTextContents(text)
+
+    def test_oracle_is_the_standard_mersenne_twister(self):
+        oracle = MT19937(5489)
+        for _ in range(9999):
+            oracle.next()
+        self.assertEqual(oracle.next(), 4123659995)
+
+    def test_seed_from_command_line_and_from_the_dialog(self):
+        self.restart("--seed", "5489")
+        oracle = MT19937(5489)
+        self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 10)
+        self.assertEqual(self.list_lines("Liste Würfelzahlen"), numbered(oracle.dice(10)))
+        self.assertEqual(self.seed_dialog("Liste Würfelzahlen", 777), "5489")
+        self.accessible("alle löschen", "push button").queryAction().doAction(0)
+        wait_for(lambda: self.accessible("Liste Würfelzahlen", "list").childCount == 0,
+                 what="the lists to empty")
+        self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 10)
+        self.assertEqual(self.list_lines("Liste Würfelzahlen"), numbered(MT19937(777).dice(10)))
+        self.assertEqual(self.seed_dialog("Liste 0 bis 10"), "777")
+
+    def test_seed_from_the_clock_is_shown(self):
+        shown = int(self.seed_dialog("Liste nur dreistellig"))
+        # The milliseconds since the system started, when the window opened.
+        earliest = int(self.started * 1000) - 1000
+        latest = int(time.clock_gettime(time.CLOCK_BOOTTIME) * 1000) + 1000
+        self.assertTrue(earliest % 2**32 <= shown <= latest % 2**32, (earliest, shown, latest))
+
+    def test_bad_command_lines_are_refused_before_any_window(self):
+        windows = self.app.windows("Trimbalo")
+        for arguments in [["--seed", "12x"], ["--seed", "4294967296"], ["--seed", "-1"],
+                          ["--seed"], ["extra"]]:
+            with self.subTest(arguments):
+                run = subprocess.run([EXE, *arguments], env=self.app_env, capture_output=True,
+                                     text=True, timeout=20)
+                self.assertNotEqual(run.returncode, 0)
+                self.assertEqual(run.stdout, "")
+                self.assertRegex(run.stderr, r"^trimbalo: .*(kein Startwert|Argument|fehlt)")
+                self.assertEqual(self.app.windows("Trimbalo"), windows)
+        run = subprocess.run([EXE, "--help"], env=self.app_env, capture_output=True, text=True,
+                             timeout=20)
+        self.assertEqual(run.returncode, 0)
+        self.assertIn("--seed <N>", run.stdout)
+        self.assertIn("Startet den Zufallsgenerator mit dem Startwert <N>", run.stdout)
+        run = subprocess.run([EXE, "--version"], env=self.app_env, capture_output=True,
+                             text=True, timeout=20)
+        self.assertEqual((run.returncode, run.stdout.split()[0]), (0, "trimbalo"))
+
+    def test_draws_without_repetition(self):
+        self.restart("--seed", "5489")
+        oracle = MT19937(5489)
+        self.choose_from_menu_end("Liste a bis b", 2)  # "Ohne Wiederholung"
+        expected = []
+        for a, b, count in [("1", "49", 6), ("28", "1", 28)]:
+            self.set_field("a", a)
+            self.set_field("b", b)
+            self.fill("a bis b", "Liste a bis b", 1, count)
+            low, high = sorted([int(a), int(b)])
+            expected += numbered(oracle.without_repetition(low, high, count))
+        self.assertEqual(self.list_lines("Liste a bis b"), expected)
+
+        # 50 of 49: refused, nothing drawn.
+        self.set_field("a", "1")
+        self.set_field("b", "49")
+        self.set_field("Anzahl", "50")
+        self.accessible("a bis b", "push button").queryAction().doAction(0)
+        message = self.accessible_where(
+            lambda a: a.getRoleName() == "label" and "Ohne Wiederholung" in a.name)
+        self.assertIn("nicht 50 Zahlen ziehen: Zwischen 1 und 49 liegen nur 49 verschiedene.",
+                      message.name)
+        self.accessible("OK", "push button").queryAction().doAction(0)
+        wait_for(lambda: self.dialog_window() is None, what="the error dialog to close")
+        self.assertEqual(self.list_lines("Liste a bis b"), expected)
+
+        # Unchecked again: the draw with repetition, from where the generator is.
+        self.choose_from_menu_end("Liste a bis b", 2)
+        self.fill("a bis b", "Liste a bis b", 1, 30)
+        expected += numbered([1 + oracle.remainder(49) for _ in range(30)])
+        self.assertEqual(self.list_lines("Liste a bis b"), expected)
 
 if __name__ == "__main__":
     EXE = os.path.abspath(sys.argv.pop(1))
