@@ -12,6 +12,7 @@
 #include "tfgenerator.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -94,11 +95,9 @@ void paint(QWidget *widget)
     widget->repaint();
 }
 
-void BM_Click(benchmark::State &state)
+// Clicks the generator's button as often as the benchmark asks, on a list of prefill lines.
+void timeClicks(benchmark::State &state, const Generator &generator, int prefill, bool painted)
 {
-    const Generator &generator = generators[std::size_t(state.range(0))];
-    const int prefill = int(state.range(1));
-    const bool painted = state.range(2) != 0;
     auto *button = window().findChild<QPushButton *>(QLatin1String(generator.button));
     auto *list = window().findChild<NumberList *>(QLatin1String(generator.list));
     // An empty list is emptied after every click; a full one is brought back to its size
@@ -120,6 +119,13 @@ void BM_Click(benchmark::State &state)
         state.ResumeTiming();
     }
     list->lines()->clear();
+}
+
+void BM_Click(benchmark::State &state)
+{
+    const Generator &generator = generators[std::size_t(state.range(0))];
+    const bool painted = state.range(2) != 0;
+    timeClicks(state, generator, int(state.range(1)), painted);
     state.SetLabel(std::string(generator.button) + (painted ? " to painted" : " handler"));
 }
 
@@ -131,6 +137,21 @@ void clickArguments(benchmark::internal::Benchmark *b)
                 b->Args({ generator, prefill, painted });
 }
 BENCHMARK(BM_Click)->Apply(clickArguments)->Unit(benchmark::kMicrosecond);
+
+// "a bis b" with "Ohne Wiederholung": 65,535 different numbers of 0 to 65535.
+void BM_ClickWithoutRepetition(benchmark::State &state)
+{
+    auto *option = window().findChild<QAction *>(QStringLiteral("ohneWiederholung"));
+    option->setChecked(true);
+    const bool painted = state.range(1) != 0;
+    timeClicks(state, generators[3], int(state.range(0)), painted);
+    option->setChecked(false);
+    state.SetLabel(std::string("b_vonabisb without repetition")
+        + (painted ? " to painted" : " handler"));
+}
+BENCHMARK(BM_ClickWithoutRepetition)
+    ->ArgsProduct({ { 0, 5'000'000 }, { 0, 1 } })
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_Floor(benchmark::State &state)
 {

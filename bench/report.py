@@ -52,6 +52,8 @@ def main():
     handler = max(milliseconds(r) for r in counted if r["name"].endswith("/0"))
     painted = max(milliseconds(r) for r in counted if r["name"].endswith("/1"))
     dice_painted = milliseconds(runs["BM_Click/1/0/1"])
+    distinct = max(milliseconds(runs[f"BM_ClickWithoutRepetition/{p}/1"])
+                   / milliseconds(runs[f"BM_Click/3/{p}/1"]) for p in (0, 5000000))
     reference = milliseconds(runs["BM_QListWidgetReference/iterations:5"])
     memory = runs["BM_MemoryPerLine/10000000/iterations:1"]["bytes_per_line"]
     scroll = milliseconds(runs["BM_ScrollToEnd/10000000"]) / milliseconds(runs["BM_ScrollToEnd/65535"])
@@ -75,6 +77,7 @@ def main():
     rows = [
         ("slowest counted click handler / floor", handler / floor, "<= 3", handler / floor <= 3),
         ("slowest counted click to painted / floor", painted / floor, "<= 5", painted / floor <= 5),
+        ("a bis b without / with repetition, to painted", distinct, "<= 1.2", distinct <= 1.2),
         ("QListWidget reference / dice click to painted", reference / dice_painted, ">= 20",
          reference / dice_painted >= 20),
         ("resident bytes per line at 10 million lines", memory, "<= 8", memory <= 8),

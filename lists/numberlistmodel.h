@@ -21,7 +21,8 @@ public:
     // without repetition. A run that does not fit throws EListFullError before anything is
     // drawn or appended.
     template<class Draw>
-    void appendRun(std::size_t count, NumberRange range, Draw draw, bool withoutRepetition = false)
+    void appendRun(
+        std::size_t count, NumberRange range, Draw &&draw, bool withoutRepetition = false)
     {
         if (count == 0)
             return;

@@ -37,7 +37,8 @@ public:
     // without repetition. When they do not fit, throws EListFullError before anything is drawn
     // or appended.
     template<class Draw>
-    void appendRun(std::size_t count, NumberRange range, Draw draw, bool withoutRepetition = false)
+    void appendRun(
+        std::size_t count, NumberRange range, Draw &&draw, bool withoutRepetition = false)
     {
         if (count == 0)
             return;
