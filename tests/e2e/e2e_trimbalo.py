@@ -316,24 +316,16 @@ class EndToEnd(unittest.TestCase):
             self.assertIn("Soll sie überschrieben werden?", question.name)
             self.accessible("Ja", "push button").queryAction().doAction(0)
 
-    MENU = ["Kopieren", "Alle kopieren", "Speichern unter…", "Statistik…"]
+    MENU = ["Kopieren", "Alle kopieren", "Speichern unter…", "Statistik…", "Startwert…"]
 
     def choose_from_context_menu(self, list_name, entry):
-        """Opens the list's context menu with the right button and clicks entry. A popup menu
-        is no child of the program for the accessibility bus, so the entry is found by its
-        place: the menu is the window under the pointer, its entries of equal height."""
-        view = self.accessible(list_name, "list")
-        x, y, width, _ = view.queryComponent().getExtents(0)
-        self.app.xdotool("mousemove", str(x + width // 2), str(y + 10), "click", "3")
-        main = str(self.app.window)
-        menu = wait_for(lambda: (lambda w: w if w != main else None)(
-            re.search(r"window:(\d+)", self.app.xdotool("getmouselocation")).group(1)),
-            what="the context menu")
-        geometry = self.app.xdotool("getwindowgeometry", "--shell", menu)
-        values = dict(line.split("=") for line in geometry.split())
-        top, height = int(values["Y"]), int(values["HEIGHT"])
-        row = (self.MENU.index(entry) + 0.5) * height / len(self.MENU)
-        self.app.xdotool("mousemove", str(int(values["X"]) + 20), str(int(top + row)), "click", "1")
+        """Opens the list's context menu with the right button and chooses entry. A popup menu
+        is no child of the program for the accessibility bus, so the entry is found by the
+        keyboard, counting from the menu's end ("Ohne Wiederholung" stands before "Startwert…"
+        in the list of "a bis b")."""
+        entries = self.MENU[:-1] + (["Ohne Wiederholung"] if list_name == "Liste a bis b" else [])
+        entries += self.MENU[-1:]
+        self.choose_from_menu_end(list_name, len(entries) - entries.index(entry))
 
     def test_saving_by_menu_and_by_ctrl_s_in_both_formats(self):
         self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 7)
