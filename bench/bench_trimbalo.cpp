@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -85,6 +86,16 @@ long statusKiB(const char *field)
 long residentKiB()
 {
     return statusKiB("VmRSS:");
+}
+
+// What the kernel says could still be had without swapping.
+long availableKiB()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    for (std::string line; std::getline(meminfo, line);)
+        if (line.rfind("MemAvailable:", 0) == 0)
+            return std::stol(line.substr(13));
+    return 0;
 }
 
 void paint(QWidget *widget)
@@ -220,7 +231,48 @@ void BM_MemoryPerLine(benchmark::State &state)
     state.counters["bytes_per_line"] = perLine;
     state.SetLabel("resident memory per stored line");
 }
-BENCHMARK(BM_MemoryPerLine)->Arg(10'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryPerLine)
+    ->Arg(10'000'000)
+    ->Arg(100'000'000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Every click of "Würfelzahlen" (65,535 lines) while its list grows from empty to 300 million
+// lines: the slowest against the median, since a list that had to move its lines to grow would
+// stall one click in a while.
+void BM_ClicksWhileGrowing(benchmark::State &state)
+{
+    const long lines = long(state.range(0));
+    const long needKiB = lines * 2 / 1024 * 3 / 2 + (1 << 20);
+    if (availableKiB() < needKiB) {
+        state.SkipWithError(("skipped: needs " + std::to_string(needKiB >> 20)
+            + " GiB of free memory").c_str());
+        return;
+    }
+    auto *button = window().findChild<QPushButton *>(QStringLiteral("b_wuerfelzahlen"));
+    auto *list = window().findChild<NumberList *>(QStringLiteral("ListBox2"));
+    list->lines()->clear();
+    paint(list);
+    std::vector<double> clicks;
+    for (auto _ : state) {
+        while (list->lines()->lineCount() + clickCount <= lines) {
+            const auto start = std::chrono::steady_clock::now();
+            button->click();
+            clicks.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+        }
+    }
+    list->lines()->clear();
+    std::vector<double> sorted = clicks;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["clicks"] = double(clicks.size());
+    state.counters["median_ms"] = sorted[sorted.size() / 2];
+    state.counters["slowest_ms"] = sorted.back();
+    state.counters["slowest_over_median"] = sorted.back() / sorted[sorted.size() / 2];
+    state.SetLabel("every dice click while the list grows to 300 million lines");
+}
+BENCHMARK(BM_ClicksWhileGrowing)->Arg(300'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollToEnd(benchmark::State &state)
 {

@@ -21,7 +21,10 @@ def main():
     startup = json.load(open(sys.argv[2]))
     copy = json.load(open(sys.argv[3]))
     a11y = json.load(open(sys.argv[4]))
-    runs = {r["name"]: r for r in results["benchmarks"] if r.get("run_type") == "iteration"}
+    runs = {r["name"]: r for r in results["benchmarks"]
+            if r.get("run_type") == "iteration" and not r.get("error_occurred")}
+    skipped = {r["name"]: r["error_message"] for r in results["benchmarks"]
+               if r.get("error_occurred")}
     context = results["context"]
 
     print(f"Machine: {context['num_cpus']} cores at {context['mhz_per_cpu']} MHz "
@@ -34,7 +37,12 @@ def main():
             extra = f" ({run['bytes_per_line']:.2f} bytes per line)"
         if "peak_mib_above_list" in run:
             extra = f" ({run['peak_mib_above_list']:.1f} MiB)"
+        if "slowest_over_median" in run:
+            extra = (f" ({int(run['clicks'])} clicks: median {run['median_ms']:.3f} ms, "
+                     f"slowest {run['slowest_ms']:.3f} ms)")
         print(f"| `{name}` | {run.get('label', '')}{extra} | {milliseconds(run):.3f} |")
+    for name, message in skipped.items():
+        print(f"| `{name}` | {message} | – |")
     for label, times in startup.items():
         print(f"| start-up `{label}` | exec to first paint, median of {len(times)} "
               f"(min {min(times) * 1e3:.1f}, max {max(times) * 1e3:.1f}) | "
@@ -56,6 +64,8 @@ def main():
                    / milliseconds(runs[f"BM_Click/3/{p}/1"]) for p in (0, 5000000))
     reference = milliseconds(runs["BM_QListWidgetReference/iterations:5"])
     memory = runs["BM_MemoryPerLine/10000000/iterations:1"]["bytes_per_line"]
+    memory_100m = runs["BM_MemoryPerLine/100000000/iterations:1"]["bytes_per_line"]
+    growing = runs.get("BM_ClicksWhileGrowing/300000000/iterations:1")
     scroll = milliseconds(runs["BM_ScrollToEnd/10000000"]) / milliseconds(runs["BM_ScrollToEnd/65535"])
     start = statistics.median(startup["trimbalo"]) / statistics.median(startup["hello"])
     charts = statistics.median(startup["hello_charts"]) / statistics.median(startup["hello"])
@@ -80,7 +90,9 @@ def main():
         ("a bis b without / with repetition, to painted", distinct, "<= 1.2", distinct <= 1.2),
         ("QListWidget reference / dice click to painted", reference / dice_painted, ">= 20",
          reference / dice_painted >= 20),
-        ("resident bytes per line at 10 million lines", memory, "<= 8", memory <= 8),
+        ("resident bytes per line at 10 million lines", memory, "<= 2.2", memory <= 2.2),
+        ("resident bytes per line at 100 million lines", memory_100m, "<= 2.2",
+         memory_100m <= 2.2),
         ("scroll to end: 10 million / 65,535 lines", scroll, "<= 2", scroll <= 2),
         ("start-up: trimbalo / bare Qt window", start, "<= 1.3", start <= 1.3),
         ("start-up: bare window with Qt Charts / without", charts, "<= 1.1", charts <= 1.1),
@@ -103,6 +115,10 @@ def main():
         ("alle löschen with statistics open (ms)", clear_statistics, "<= 16",
          clear_statistics <= 16),
     ]
+    if growing:
+        ratio = growing["slowest_over_median"]
+        rows.insert(0, ("slowest click / median click, growing to 300 million lines", ratio,
+                        "<= 10", ratio <= 10))
     for what, value, goal, met in rows:
         print(f"| {what} | {value:.2f} | {goal} | {'yes' if met else 'no'} |")
 

@@ -27,7 +27,6 @@ void LineStatistics::recount(const LineStore &store)
 void LineStatistics::update(const LineStore &store)
 {
     const auto runList = store.runs();
-    const auto numbers = store.numbers();
     for (auto run = std::size_t(runCount); run < runList.size(); ++run) {
         const int first = runList[run].first;
         const int end = run + 1 < runList.size() ? runList[run + 1].first : store.lineCount();
@@ -39,17 +38,16 @@ void LineStatistics::update(const LineStore &store)
             span = { std::min(span.lowest, range.lowest), std::max(span.highest, range.highest) };
         }
         std::uint64_t runSum = 0;
-        for (int row = first; row < end; ++row) {
-            const std::uint16_t number = numbers[std::size_t(row)];
-            ++counts[number];
-            runSum += number;
-            if (lineCount == 0 && row == first) {
-                smallest = largest = number;
-            } else {
+        if (lineCount == 0)
+            smallest = largest = store.numberAt(first);
+        store.visitNumbers(first, end, [&](std::span<const std::uint16_t> numbers) {
+            for (const std::uint16_t number : numbers) {
+                ++counts[number];
+                runSum += number;
                 smallest = std::min(smallest, number);
                 largest = std::max(largest, number);
             }
-        }
+        });
         total += runSum;
         lineCount += end - first;
         const std::int64_t length = end - first;

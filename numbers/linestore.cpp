@@ -41,11 +41,17 @@ void LineStore::makeRoomFor(std::size_t count)
         throw EListFullError("The list cannot take " + std::to_string(count)
             + " more lines: it holds " + std::to_string(held) + " of at most "
             + std::to_string(rowLimit));
+    const std::size_t blocksHeld = blocks.size();
     try {
-        reserveFor(numberList, count);
+        const auto needed = (std::size_t(held) + count + blockSize - 1) >> blockBits;
+        // The list of blocks is small (16 KiB at the row limit) and grows geometrically.
+        reserveFor(blocks, needed - std::min(needed, blocksHeld));
+        while (blocks.size() < needed)
+            blocks.push_back(std::make_unique_for_overwrite<std::uint16_t[]>(blockSize));
         reserveFor(runList, 1);
         reserveFor(distinctRuns, 1);
     } catch (const std::bad_alloc &) {
+        blocks.resize(blocksHeld);
         throw EListFullError(
             "Not enough memory for " + std::to_string(count) + " more lines in the list");
     }
@@ -54,7 +60,8 @@ void LineStore::makeRoomFor(std::size_t count)
 void LineStore::clear()
 {
     // Swapping with empty vectors hands the memory of a huge list back.
-    std::vector<std::uint16_t>().swap(numberList);
+    decltype(blocks)().swap(blocks);
+    lines = 0;
     std::vector<Run>().swap(runList);
     std::vector<int>().swap(distinctRuns);
 }

@@ -4,7 +4,9 @@
 #include "numberrange.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <limits>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,9 +15,17 @@
 // as its drawn number alone (two bytes). Lines arrive in runs, one per click, numbered from 1
 // within the run; a run costs one entry (its first row and the range it was drawn from), and a
 // line's text "i:  zz" is formed only when it is asked for.
+//
+// The numbers lie in blocks of a fixed size: appending fills the last block and adds new ones,
+// so no click ever copies the lines already stored, and a list never holds more than one block
+// it does not use. Row r is number r % blockSize of block r / blockSize.
 class LineStore
 {
 public:
+    // 2^20 numbers, 2 MiB a block.
+    static constexpr int blockBits = 20;
+    static constexpr int blockSize = 1 << blockBits;
+
     struct Run
     {
         int first;
@@ -46,8 +56,15 @@ public:
         if (withoutRepetition)
             distinctRuns.push_back(int(runList.size()));
         runList.push_back({ lineCount(), range });
-        for (std::size_t k = 0; k < count; ++k)
-            numberList.push_back(static_cast<std::uint16_t>(draw()));
+        // Block by block, with the room made above.
+        const int end = lines + int(count);
+        while (lines < end) {
+            std::uint16_t *block = blocks[std::size_t(lines >> blockBits)].get();
+            const int stop = std::min(end, ((lines >> blockBits) + 1) << blockBits);
+            for (int row = lines; row < stop; ++row)
+                block[row & (blockSize - 1)] = static_cast<std::uint16_t>(draw());
+            lines = stop;
+        }
     }
     void appendRun(std::span<const std::uint16_t> run, NumberRange range)
     {
@@ -55,11 +72,25 @@ public:
     }
     void clear();
 
-    int lineCount() const { return static_cast<int>(numberList.size()); }
-    std::span<const std::uint16_t> numbers() const { return numberList; }
+    int lineCount() const { return lines; }
     std::span<const Run> runs() const { return runList; }
 
-    std::uint16_t numberAt(int row) const { return numberList[static_cast<std::size_t>(row)]; }
+    std::uint16_t numberAt(int row) const
+    {
+        return blocks[std::size_t(row >> blockBits)][row & (blockSize - 1)];
+    }
+    // Calls visit(std::span<const std::uint16_t>) with the numbers of rows first to end
+    // (excluded), in order, a piece of a block at a time.
+    template<class Visit> void visitNumbers(int first, int end, Visit &&visit) const
+    {
+        while (first < end) {
+            const int stop = std::min(end, ((first >> blockBits) + 1) << blockBits);
+            const std::uint16_t *block = blocks[std::size_t(first >> blockBits)].get();
+            visit(std::span<const std::uint16_t>(
+                block + (first & (blockSize - 1)), std::size_t(stop - first)));
+            first = stop;
+        }
+    }
     // A 16-bit number, as the window's counters are: a run past 65,535 lines numbers on from 0.
     std::uint16_t counterAt(int row) const;
     // The index into runs() of the run that holds row.
@@ -73,7 +104,8 @@ public:
     void setCapacityForTesting(int rows) { rowLimit = rows; }
 
 private:
-    std::vector<std::uint16_t> numberList;
+    std::vector<std::unique_ptr<std::uint16_t[]>> blocks;
+    int lines = 0;
     std::vector<Run> runList;
     // The indices of the runs drawn without repetition, in order: few lists have any, so they
     // cost nothing per run.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "errorcollector.h"
+#include "linestore.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "statisticswindow.h"
@@ -56,10 +57,11 @@ void TestLimits::failedAllocationRefusesClickAndNextClickWorks()
     auto *dice = form.findChild<QPushButton *>(QStringLiteral("b_wuerfelzahlen"));
     form.findChild<QLineEdit *>(QStringLiteral("e_anzahl"))->setText(QStringLiteral("65535"));
 
-    // Four clicks fit into the storage the list grows to; the fifth needs more of it.
-    for (int click = 0; click < 4; ++click)
+    // Sixteen clicks fit into the list's first block of lines; the seventeenth needs another.
+    const int fitting = LineStore::blockSize / 65535;
+    for (int click = 0; click < fitting; ++click)
         QTest::mouseClick(dice, Qt::LeftButton);
-    QCOMPARE(model->rowCount(), 4 * 65535);
+    QCOMPARE(model->rowCount(), fitting * 65535);
     const QString lastLine = model->index(model->rowCount() - 1, 0).data().toString();
 
     failingSize = 256 * 1024;
@@ -68,12 +70,12 @@ void TestLimits::failedAllocationRefusesClickAndNextClickWorks()
 
     QCOMPARE(errors.messages,
         QStringList { QStringLiteral("Not enough memory for 65535 more lines in the list.") });
-    QCOMPARE(model->rowCount(), 4 * 65535);
+    QCOMPARE(model->rowCount(), fitting * 65535);
     QCOMPARE(model->index(model->rowCount() - 1, 0).data().toString(), lastLine);
 
     QTest::mouseClick(dice, Qt::LeftButton);
-    QCOMPARE(model->rowCount(), 5 * 65535);
-    QCOMPARE(model->index(4 * 65535, 0).data().toString().left(4), QStringLiteral("1:  "));
+    QCOMPARE(model->rowCount(), (fitting + 1) * 65535);
+    QCOMPARE(model->index(fitting * 65535, 0).data().toString().left(4), QStringLiteral("1:  "));
     QCOMPARE(errors.messages.size(), 1);
 }
 

@@ -53,26 +53,31 @@ private slots:
 
 void TestLineStatistics::figuresMatchARecount()
 {
+    // Runs over three blocks of the store, two of them across a block's end; the recount reads
+    // a plain copy of the numbers, kept as they were drawn.
     LineStore store;
+    std::vector<std::uint16_t> drawn;
     randseed = 99;
-    for (int run = 0; run < 40; ++run)
-        store.appendRun(997, DrawRules::dreistelligRange, DrawRules::dreistellig);
+    const auto draw = [&] { return drawn.emplace_back(DrawRules::dreistellig()); };
+    for (int run = 0; run < 70; ++run)
+        store.appendRun(run % 2 ? 997 : 65535, DrawRules::dreistelligRange, draw);
+    QVERIFY(store.lineCount() > 2 * LineStore::blockSize);
     LineStatistics statistics;
     statistics.update(store);
 
     std::map<int, std::int64_t> counts;
     double sum = 0;
-    for (const std::uint16_t n : store.numbers()) {
+    for (const std::uint16_t n : drawn) {
         ++counts[n];
         sum += n;
     }
-    const double n = double(store.lineCount());
+    const double n = double(drawn.size());
     double squares = 0;
-    for (const std::uint16_t x : store.numbers())
+    for (const std::uint16_t x : drawn)
         squares += (x - sum / n) * (x - sum / n);
 
-    QCOMPARE(statistics.lines(), std::int64_t(40 * 997));
-    QCOMPARE(statistics.runs(), std::int64_t(40));
+    QCOMPARE(statistics.lines(), std::int64_t(35 * 997 + 35 * 65535));
+    QCOMPARE(statistics.runs(), std::int64_t(70));
     QCOMPARE(double(statistics.sum()), sum);
     QVERIFY(std::abs(*statistics.mean() - sum / n) < 1e-9);
     QVERIFY(std::abs(*statistics.standardDeviation() - std::sqrt(squares / (n - 1))) < 1e-9);

@@ -39,6 +39,9 @@ private slots:
     void counterWrapsAfter65535Lines();
     void refusedRunDrawsAndAppendsNothing();
     void clearEmptiesAndNumberingRestarts();
+    void runsAcrossAndUpToBlockEnds_data();
+    void runsAcrossAndUpToBlockEnds();
+    void clearingHandsTheBlocksBack();
 };
 
 void TestLineStore::linesAreNumberedPerRun()
@@ -101,6 +104,74 @@ void TestLineStore::clearEmptiesAndNumberingRestarts()
     QVERIFY(store.runs().empty());
     store.appendRun(sequence(2, 5), anyNumber);
     QCOMPARE(allLines(store), (QStringList { "1:  5", "2:  6" }));
+}
+
+void TestLineStore::runsAcrossAndUpToBlockEnds_data()
+{
+    // Lengths of the runs appended one after the other.
+    QTest::addColumn<QList<int>>("runs");
+    const int block = LineStore::blockSize;
+    QTest::newRow("one run fills a block exactly") << QList<int> { block, 3 };
+    QTest::newRow("a run crosses a block's end") << QList<int> { block - 2, 5 };
+    QTest::newRow("a run ends a block, the next starts one") << QList<int> { 10, block - 10, 1 };
+    QTest::newRow("one run over three blocks") << QList<int> { 7, 2 * block + 5 };
+    QTest::newRow("clicks of 65,535 lines past two blocks") << QList<int>(33, 65535);
+}
+
+void TestLineStore::runsAcrossAndUpToBlockEnds()
+{
+    QFETCH(QList<int>, runs);
+    // Every line's number is its row's, so that a line stored in the wrong place shows.
+    LineStore store;
+    std::vector<int> firsts;
+    for (const int length : runs) {
+        firsts.push_back(store.lineCount());
+        store.appendRun(std::size_t(length), anyNumber,
+            [row = store.lineCount()]() mutable { return std::uint16_t(row++ * 7 + 3); });
+    }
+    const int total = std::accumulate(runs.begin(), runs.end(), 0);
+    QCOMPARE(store.lineCount(), total);
+    const auto expectedAt = [](int row) { return std::uint16_t(row * 7 + 3); };
+    // The first and last line of every block touched, and of every run.
+    std::vector<int> rows;
+    for (int first = 0; first < total; first += LineStore::blockSize)
+        rows.insert(rows.end(), { first, std::min(total, first + LineStore::blockSize) - 1 });
+    for (std::size_t run = 0; run < firsts.size(); ++run)
+        rows.insert(rows.end(), { firsts[run], firsts[run] + runs[int(run)] - 1 });
+    for (const int row : rows) {
+        QCOMPARE(store.numberAt(row), expectedAt(row));
+        const int run = store.runOf(row);
+        QCOMPARE(int(store.counterAt(row)), (row - firsts[std::size_t(run)] + 1) % 65536);
+    }
+    // Walking the blocks gives every number once, in order.
+    int row = 0;
+    int pieces = 0;
+    store.visitNumbers(0, total, [&](std::span<const std::uint16_t> numbers) {
+        ++pieces;
+        for (const std::uint16_t number : numbers)
+            QCOMPARE(number, expectedAt(row++));
+    });
+    QCOMPARE(row, total);
+    QCOMPARE(pieces, (total + LineStore::blockSize - 1) / LineStore::blockSize);
+    // And from inside a block to inside another.
+    const int from = std::max(0, LineStore::blockSize - 3);
+    row = std::min(from, total);
+    store.visitNumbers(row, total, [&](std::span<const std::uint16_t> numbers) {
+        for (const std::uint16_t number : numbers)
+            QCOMPARE(number, expectedAt(row++));
+    });
+    QCOMPARE(row, total);
+}
+
+void TestLineStore::clearingHandsTheBlocksBack()
+{
+    LineStore store;
+    store.appendRun(std::size_t(3 * LineStore::blockSize + 1), anyNumber, [] { return 9; });
+    store.clear();
+    QCOMPARE(store.lineCount(), 0);
+    store.appendRun(sequence(3, 1), anyNumber);
+    QCOMPARE(allLines(store), (QStringList { "1:  1", "2:  2", "3:  3" }));
+    QCOMPARE(store.runs().size(), std::size_t(1));
 }
 
 QTEST_APPLESS_MAIN(TestLineStore)

@@ -40,11 +40,16 @@ QByteArray writeAll(LineTextWriter &writer, std::size_t chunkSize)
     return text;
 }
 
-// The expected text, from the store's own formatting of single lines.
-QByteArray expectedText(const LineStore &store, Format format)
+// The expected text of the given rows (all where none are given), from the store's own
+// formatting of single lines.
+QByteArray expectedText(const LineStore &store, Format format, std::vector<int> rows = {})
 {
+    if (rows.empty()) {
+        rows.resize(std::size_t(store.lineCount()));
+        std::iota(rows.begin(), rows.end(), 0);
+    }
     QByteArray text = format == Format::Csv ? "Lauf;Zeile;Zahl\n" : "";
-    for (int row = 0; row < store.lineCount(); ++row) {
+    for (const int row : rows) {
         if (format == Format::Csv)
             text += QByteArray::number(store.runOf(row) + 1) + ';'
                 + QByteArray::number(store.counterAt(row)) + ';'
@@ -74,6 +79,8 @@ private slots:
     void countersPastEveryDigitBoundaryAndTheWrap();
     void sizeBoundHoldsTheText_data();
     void sizeBoundHoldsTheText();
+    void linesOverSeveralBlocks_data();
+    void linesOverSeveralBlocks();
 };
 
 void TestLineTextWriter::textOfSelectedLines_data()
@@ -194,6 +201,44 @@ void TestLineTextWriter::sizeBoundHoldsTheText()
     const std::size_t length = writer.write(buffer.data(), buffer.size());
     QVERIFY(writer.atEnd());
     QCOMPARE(QByteArray(buffer.data(), qsizetype(length)), expectedText(store, format));
+}
+
+void TestLineTextWriter::linesOverSeveralBlocks_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("text, whole list") << int(Format::Text) << true;
+    QTest::newRow("CSV, whole list") << int(Format::Csv) << true;
+    QTest::newRow("text, spans across block ends") << int(Format::Text) << false;
+}
+
+void TestLineTextWriter::linesOverSeveralBlocks()
+{
+    QFETCH(int, format);
+    QFETCH(bool, whole);
+    // Clicks of 65,535 lines over three blocks of the store, their numbers following their rows.
+    LineStore store;
+    int next = 0;
+    while (store.lineCount() < 2 * LineStore::blockSize + 1000)
+        store.appendRun(65535, anyNumber, [&] { return std::uint16_t(next++ % 65521); });
+    const int block = LineStore::blockSize;
+    const Spans spans = whole
+        ? Spans { { 0, store.lineCount() - 1 } }
+        : Spans { { block - 5, block + 5 }, { 2 * block - 1, 2 * block }, { 7, 9 } };
+    LineTextWriter writer(store, Format(format), spans);
+    const QByteArray text = writeAll(writer, std::size_t(1) << 20);
+
+    // The recount: every line formed on its own, from the store's single-line form.
+    std::vector<int> rows;
+    for (const auto &span : spans)
+        for (int row = span.first; row <= span.last; ++row)
+            rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    for (const int row : rows)
+        QCOMPARE(store.numberAt(row), std::uint16_t(row % 65521));
+    const QByteArray expected = expectedText(store, Format(format), rows);
+    QCOMPARE(text.size(), expected.size());
+    QVERIFY(text == expected);
 }
 
 QTEST_APPLESS_MAIN(TestLineTextWriter)
