@@ -15,10 +15,8 @@ private slots:
     void accepted();
     void rejected_data();
     void rejected();
-    void wordRange_data();
-    void wordRange();
-    void seedRange_data();
-    void seedRange();
+    void ranges_data();
+    void ranges();
 };
 
 void TestStrToInt::accepted_data()
@@ -113,66 +111,52 @@ void TestStrToInt::rejected()
     }
 }
 
-void TestStrToInt::wordRange_data()
+void TestStrToInt::ranges_data()
 {
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<int>("value"); // -1: out of range; -2: not an integer
-
-    QTest::newRow("zero") << QByteArray("0") << 0;
-    QTest::newRow("largest") << QByteArray("65535") << 65535;
-    QTest::newRow("largest in hex") << QByteArray("$FFFF") << 65535;
-    QTest::newRow("minus zero") << QByteArray("-0") << 0;
-    QTest::newRow("negated wrap back into range") << QByteArray("-$FFFFFFFFFFFFFFFF") << 1;
-    QTest::newRow("minus one") << QByteArray("-1") << -1;
-    QTest::newRow("65536") << QByteArray("65536") << -1;
-    QTest::newRow("65537") << QByteArray("65537") << -1;
-    QTest::newRow("hex minus one") << QByteArray("$FFFFFFFFFFFFFFFF") << -1;
-    QTest::newRow("not a number") << QByteArray("a") << -2;
-    QTest::newRow("empty") << QByteArray("") << -2;
-}
-
-void TestStrToInt::wordRange()
-{
-    QFETCH(QByteArray, text);
-    QFETCH(int, value);
-    const std::string quoted = '"' + text.toStdString() + '"';
-    try {
-        const int converted = StrToWord(text.toStdString());
-        QCOMPARE(converted, value);
-    } catch (const EConvertError &error) {
-        QVERIFY2(value < 0, error.what());
-        QCOMPARE(std::string(error.what()),
-            quoted + (value == -1 ? " is not between 0 and 65535" : " is an invalid integer"));
-    }
-}
-
-void TestStrToInt::seedRange_data()
-{
+    // The conversion for the fields (a Word, 0 to 65535) and for the random generator's seed
+    // (0 to 4294967295).
+    QTest::addColumn<bool>("seed");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<qint64>("value"); // -1: out of range; -2: not an integer
 
-    QTest::newRow("zero") << QByteArray("0") << qint64(0);
-    QTest::newRow("MT19937's usual seed") << QByteArray("5489") << qint64(5489);
-    QTest::newRow("largest") << QByteArray("4294967295") << qint64(4294967295);
-    QTest::newRow("largest in hex") << QByteArray("$FFFFFFFF") << qint64(4294967295);
-    QTest::newRow("octal") << QByteArray("&17") << qint64(15);
-    QTest::newRow("one past") << QByteArray("4294967296") << qint64(-1);
-    QTest::newRow("minus one") << QByteArray("-1") << qint64(-1);
-    QTest::newRow("trailing blank") << QByteArray("5489 ") << qint64(-2);
+    const auto row = [](const char *name, bool seed, const char *text, qint64 value) {
+        QTest::newRow(name) << seed << QByteArray(text) << value;
+    };
+    row("word: zero", false, "0", 0);
+    row("word: largest", false, "65535", 65535);
+    row("word: largest in hex", false, "$FFFF", 65535);
+    row("word: minus zero", false, "-0", 0);
+    row("word: negated wrap back into range", false, "-$FFFFFFFFFFFFFFFF", 1);
+    row("word: minus one", false, "-1", -1);
+    row("word: 65536", false, "65536", -1);
+    row("word: 65537", false, "65537", -1);
+    row("word: hex minus one", false, "$FFFFFFFFFFFFFFFF", -1);
+    row("word: not a number", false, "a", -2);
+    row("word: empty", false, "", -2);
+    row("seed: zero", true, "0", 0);
+    row("seed: MT19937's usual seed", true, "5489", 5489);
+    row("seed: largest", true, "4294967295", 4294967295);
+    row("seed: largest in hex", true, "$FFFFFFFF", 4294967295);
+    row("seed: octal", true, "&17", 15);
+    row("seed: one past", true, "4294967296", -1);
+    row("seed: minus one", true, "-1", -1);
+    row("seed: trailing blank", true, "5489 ", -2);
 }
 
-void TestStrToInt::seedRange()
+void TestStrToInt::ranges()
 {
+    QFETCH(bool, seed);
     QFETCH(QByteArray, text);
     QFETCH(qint64, value);
     const std::string quoted = '"' + text.toStdString() + '"';
+    const std::string range = seed ? " is not between 0 and 4294967295" : " is not between 0 and 65535";
     try {
-        const qint64 converted = StrToSeed(text.toStdString());
+        const qint64 converted
+            = seed ? qint64(StrToSeed(text.toStdString())) : qint64(StrToWord(text.toStdString()));
         QCOMPARE(converted, value);
     } catch (const EConvertError &error) {
         QVERIFY2(value < 0, error.what());
-        QCOMPARE(std::string(error.what()),
-            quoted + (value == -1 ? " is not between 0 and 4294967295" : " is an invalid integer"));
+        QCOMPARE(std::string(error.what()), quoted + (value == -1 ? range : " is an invalid integer"));
     }
 }
 
