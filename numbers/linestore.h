@@ -3,8 +3,8 @@
 
 #include "numberrange.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <span>
@@ -60,7 +60,7 @@ public:
         const int end = lines + int(count);
         while (lines < end) {
             std::uint16_t *block = blocks[std::size_t(lines >> blockBits)].get();
-            const int stop = std::min(end, ((lines >> blockBits) + 1) << blockBits);
+            const int stop = std::min(end, endOfBlock(lines));
             for (int row = lines; row < stop; ++row)
                 block[row & (blockSize - 1)] = static_cast<std::uint16_t>(draw());
             lines = stop;
@@ -84,7 +84,7 @@ public:
     template<class Visit> void visitNumbers(int first, int end, Visit &&visit) const
     {
         while (first < end) {
-            const int stop = std::min(end, ((first >> blockBits) + 1) << blockBits);
+            const int stop = std::min(end, endOfBlock(first));
             const std::uint16_t *block = blocks[std::size_t(first >> blockBits)].get();
             visit(std::span<const std::uint16_t>(
                 block + (first & (blockSize - 1)), std::size_t(stop - first)));
@@ -104,6 +104,14 @@ public:
     void setCapacityForTesting(int rows) { rowLimit = rows; }
 
 private:
+    // The first row after the block that holds row; INT_MAX for the last block a list can have,
+    // whose end, 2^31, is no int.
+    static int endOfBlock(int row)
+    {
+        const std::int64_t end = (std::int64_t(row >> blockBits) + 1) << blockBits;
+        return int(std::min<std::int64_t>(end, std::numeric_limits<int>::max()));
+    }
+
     std::vector<std::unique_ptr<std::uint16_t[]>> blocks;
     int lines = 0;
     std::vector<Run> runList;
