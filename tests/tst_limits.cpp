@@ -39,6 +39,23 @@ void operator delete(void *p, std::size_t) noexcept
     std::free(p);
 }
 
+// The array forms too: a sanitizer's runtime serves them itself rather than through the
+// replaced operator new.
+void *operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void operator delete[](void *p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
 class TestLimits : public QObject
 {
     Q_OBJECT
