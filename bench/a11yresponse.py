@@ -57,10 +57,12 @@ def main():
             start = time.perf_counter()
             rows = table.getSelectedRows()
             listing = time.perf_counter() - start
-            assert len(rows) == lines
+            # The list a screen reader gets holds the first few thousand rows; the count is exact.
+            assert list(rows) == list(range(len(rows))) and 0 < len(rows) < lines
             with open(sys.argv[2], "w") as out:
                 json.dump({"count_median_s": statistics.median(counts),
-                           "count_max_s": max(counts), "list_s": listing, "lines": lines}, out)
+                           "count_max_s": max(counts), "list_s": listing, "lines": lines,
+                           "listed": len(rows)}, out)
         finally:
             process.kill()
             process.wait()

@@ -22,6 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -216,6 +218,9 @@ void BM_MemoryPerLine(benchmark::State &state)
         list.resize(130, 230);
         list.show();
         QCoreApplication::processEvents();
+        // Memory that earlier benchmarks freed but the allocator kept resident would be reused
+        // without showing; handing it back first makes every page the list touches count.
+        malloc_trim(0);
         const long before = residentKiB();
         std::vector<std::uint16_t> run(clickCount);
         for (int appended = 0; appended < lines; appended += clickCount) {

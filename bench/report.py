@@ -52,7 +52,8 @@ def main():
     print(f"| copy read | until xclip holds all {copy['lines']:,} lines | {copy['read_s'] * 1e3:.1f} |")
     print(f"| AT-SPI selected count | {a11y['lines']:,} selected lines, median of 20 "
           f"(max {a11y['count_max_s'] * 1e3:.2f}) | {a11y['count_median_s'] * 1e3:.2f} |")
-    print(f"| AT-SPI selected rows | listing all {a11y['lines']:,} | {a11y['list_s'] * 1e3:.1f} |")
+    print(f"| AT-SPI selected rows | listing the selected rows of {a11y['lines']:,}: the first "
+          f"{a11y['listed']:,} | {a11y['list_s'] * 1e3:.1f} |")
 
     floor = milliseconds(runs["BM_Floor"])
     clicks = [r for n, r in runs.items() if n.startswith("BM_Click/")]
