@@ -151,12 +151,15 @@ void TestLongLists::draggingPastTheBottomScrollsAndSelects()
     QMouseEvent move(QEvent::MouseMove, below, list.viewport()->mapToGlobal(below), Qt::NoButton,
         Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(list.viewport(), &move);
-    // The list scrolls a line at a time while the pointer stays below it.
-    QTRY_COMPARE(list.verticalScrollBar()->value(), top + 3);
+    // The list scrolls on a timer while the pointer stays below it; how many lines have gone by
+    // when the test looks depends on the machine's load.
+    QTRY_VERIFY(list.verticalScrollBar()->value() >= top + 3);
     QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, below);
-    QCOMPARE(list.verticalScrollBar()->value(), top + 3);
+    const int stoppedAt = list.verticalScrollBar()->value();
+    QTest::qWait(200);
+    QCOMPARE(list.verticalScrollBar()->value(), stoppedAt);
     const int last = list.currentIndex().row();
-    QVERIFY(last > from);
+    QVERIFY(last >= from + 3);
     verifySelection(from, last);
 }
 
