@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -192,6 +193,8 @@ private slots:
     void cancelledSaveKeepsTheOldFile();
     void everyFailingCallKeepsTheOldFile_data();
     void everyFailingCallKeepsTheOldFile();
+    void realCallsFailBeneath_data();
+    void realCallsFailBeneath();
     void changesDuringSaveLeaveTheFileAsTheListWas_data();
     void changesDuringSaveLeaveTheFileAsTheListWas();
 
@@ -583,6 +586,64 @@ void TestListSaver::everyFailingCallKeepsTheOldFile()
             }
         }
     }
+}
+
+void TestListSaver::realCallsFailBeneath_data()
+{
+    QTest::addColumn<QByteArray>("call");
+    QTest::addColumn<int>("lines");
+    for (const char *call : { "write", "fsync", "close", "rename" })
+        for (const int lines : { 14, 131070 })
+            QTest::addRow("%s, %d lines", call, lines) << QByteArray(call) << lines;
+}
+
+void TestListSaver::realCallsFailBeneath()
+{
+    QFETCH(QByteArray, call);
+    QFETCH(int, lines);
+    // The library that makes the calls fail, when ctest has preloaded it.
+    const auto reset = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "failing_call_reset"));
+    const auto fired = reinterpret_cast<bool (*)()>(dlsym(RTLD_DEFAULT, "failing_call_fired"));
+    if (!reset || !fired)
+        QSKIP("needs the failing-call library preloaded, as ctest's tst_listsaver_failingcalls "
+              "runs it");
+    LineStore store;
+    store.appendRun(std::size_t(lines), { 1, 6 }, [] { return 4; });
+    const QByteArray expected = foursText(lines);
+    const QString path = folder->filePath(QStringLiteral("Würfelzahlen.txt"));
+    const QByteArray old = "the old file, which must come through whole\n";
+    const QStringList names { QStringLiteral("Würfelzahlen.txt") };
+
+    // Each call of that kind in turn, until a save makes no more of them.
+    bool failed = true;
+    int failAt = 1;
+    for (; failed; ++failAt) {
+        const QByteArray attempt = call + " call " + QByteArray::number(failAt);
+        QVERIFY2(failAt < 1000, attempt.constData());
+        writeFile(path, old);
+        warnings.clear();
+        reset();
+        qputenv("FAILING_CALL_FOLDER", QFile::encodeName(folder->path()));
+        qputenv("FAILING_CALL_AT", QByteArray::number(failAt));
+        qputenv("FAILING_CALL", call);
+        const bool saved = ListSaver::save(list.get(), store, path, Format::Text);
+        qunsetenv("FAILING_CALL");
+        failed = fired();
+
+        QVERIFY2(saved == !failed, attempt.constData());
+        QVERIFY2(entries(folder->path()) == names, attempt.constData());
+        if (failed) {
+            QVERIFY2(warnings.size() == 1, attempt.constData());
+            QVERIFY2(warnings.first().endsWith(
+                         QStringLiteral("Grund: Der Datenträger meldet einen Ein-/Ausgabefehler.")),
+                (attempt + ": " + warnings.first().toUtf8()).constData());
+            QVERIFY2(contents(path) == old, attempt.constData());
+        } else {
+            QVERIFY2(warnings.isEmpty(), attempt.constData());
+            QVERIFY2(contents(path) == expected, attempt.constData());
+        }
+    }
+    QVERIFY2(failAt > 2, "the call never failed");
 }
 
 void TestListSaver::changesDuringSaveLeaveTheFileAsTheListWas_data()
