@@ -193,6 +193,8 @@ private slots:
     void cancelledSaveKeepsTheOldFile();
     void everyFailingCallKeepsTheOldFile_data();
     void everyFailingCallKeepsTheOldFile();
+    void savesWhereFilesHaveNoSecondName();
+    void keepsTheOldFilesPermissions();
     void realCallsFailBeneath_data();
     void realCallsFailBeneath();
     void changesDuringSaveLeaveTheFileAsTheListWas_data();
@@ -586,6 +588,31 @@ void TestListSaver::everyFailingCallKeepsTheOldFile()
             }
         }
     }
+}
+
+void TestListSaver::savesWhereFilesHaveNoSecondName()
+{
+    // As on FAT, which refuses hard links: the old file is replaced all the same.
+    const QString path = folder->filePath(QStringLiteral("Würfelzahlen.txt"));
+    writeFile(path, "old\n");
+    FaultyFileOperations files(FaultyFileOperations::Link, 1, EPERM);
+    ListSaver::setFileOperationsForTesting(&files);
+    QVERIFY(ListSaver::save(list.get(), list->lines()->store(), path, Format::Text));
+    QVERIFY(files.fired);
+    QCOMPARE(contents(path), QByteArray("1:  3\n2:  1\n3:  6\n1:  6\n"));
+    QCOMPARE(entries(folder->path()), QStringList { QStringLiteral("Würfelzahlen.txt") });
+    QCOMPARE(warnings, QStringList());
+}
+
+void TestListSaver::keepsTheOldFilesPermissions()
+{
+    const QString path = folder->filePath(QStringLiteral("Würfelzahlen.txt"));
+    writeFile(path, "old\n");
+    const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, permissions));
+    QVERIFY(ListSaver::save(list.get(), list->lines()->store(), path, Format::Text));
+    QCOMPARE(contents(path), QByteArray("1:  3\n2:  1\n3:  6\n1:  6\n"));
+    QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser), permissions);
 }
 
 void TestListSaver::realCallsFailBeneath_data()
