@@ -262,7 +262,11 @@ void TestLineTextWriter::writesTheListAsItWasWhenMade()
     int next = 0;
     while (store.lineCount() < LineStore::blockSize + 5000)
         store.appendRun(65535, anyNumber, [&] { return std::uint16_t(next++ % 65521); });
-    const QByteArray expected = expectedText(store, Format(format));
+    // The same list in every row: its text is formed once for each format.
+    static QByteArray expectedOf[2];
+    QByteArray &expected = expectedOf[format == int(Format::Csv)];
+    if (expected.isEmpty())
+        expected = expectedText(store, Format(format));
     const int lines = store.lineCount();
 
     LineTextWriter writer(store, Format(format));
