@@ -56,13 +56,14 @@ private slots:
     void withoutRepetitionDrawsTheShuffle();
     void tooManyWithoutRepetitionDrawsNothing();
     void seedDialogShowsAndSetsTheSeed();
+    void badSeedIsRefusedInTheDialog_data();
     void badSeedIsRefusedInTheDialog();
 
 private:
     // The texts of the list's context menu; "" for a separator. With entry, also chooses it,
     // and answers the dialog it opens with answer.
-    QStringList contextMenu(const char *list, const QString &entry = {},
-        std::function<void(QDialog &)> answer = {});
+    QStringList contextMenu(
+        const char *list, const QString &entry = {}, std::function<void(QDialog &)> answer = {});
     void setField(const char *name, const QString &text);
     void click(const char *name);
     QStringList lines(const char *list) const;
@@ -361,7 +362,8 @@ void TestNumberLists::fullListRefusesClickAndNextClickWorks()
 
 void TestNumberLists::contextMenusOfferTheDrawAndTheSeed()
 {
-    const QStringList common = { "Kopieren", "Alle kopieren", "Speichern unter…", "Statistik…", "" };
+    const QStringList common
+        = { "Kopieren", "Alle kopieren", "Speichern unter…", "Statistik…", "" };
     for (const char *list : { "ListBox1", "ListBox2", "ListBox3", "ListBox5" })
         QCOMPARE(contextMenu(list), (common + QStringList { "Startwert…" }));
     QCOMPARE(contextMenu("ListBox4"), (common + QStringList { "Ohne Wiederholung", "Startwert…" }));
@@ -413,8 +415,8 @@ void TestNumberLists::tooManyWithoutRepetitionDrawsNothing()
     QCOMPARE(errorDialogs->messages,
         QStringList { QStringLiteral("Ohne Wiederholung lassen sich nicht 50 Zahlen ziehen: "
                                      "Zwischen 1 und 49 liegen nur 49 verschiedene.") });
-    QCOMPARE(allLines(),
-        (QStringList { "ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5" }));
+    QCOMPARE(
+        allLines(), (QStringList { "ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5" }));
     // Nothing was drawn: the next click continues the generator's sequence unchanged.
     setField("e_anzahl", QStringLiteral("49"));
     click("b_vonabisb");
@@ -447,15 +449,28 @@ void TestNumberLists::seedDialogShowsAndSetsTheSeed()
     QCOMPARE(lines("ListBox2"), expectedRun(oracle, 20, [](Oracle &o) { return o.below(6) + 1; }));
 }
 
+void TestNumberLists::badSeedIsRefusedInTheDialog_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one past the largest") << QStringLiteral("4294967296");
+    QTest::newRow("minus one") << QStringLiteral("-1");
+    // Negative texts whose 64-bit wrap would lie in range: 1 and 4294967295.
+    QTest::newRow("negated hex, wraps to 1") << QStringLiteral("-$FFFFFFFFFFFFFFFF");
+    QTest::newRow("negated binary, wraps to 1") << QStringLiteral("-%") + QString(64, u'1');
+    QTest::newRow("negated hex, wraps to the largest") << QStringLiteral("-$FFFFFFFF00000001");
+    QTest::newRow("not a number") << QStringLiteral("5489 ");
+}
+
 void TestNumberLists::badSeedIsRefusedInTheDialog()
 {
+    QFETCH(QString, text);
     SeedWith(5489);
     setField("e_anzahl", QStringLiteral("3"));
     click("b_wuerfelzahlen");
     bool stayedOpen = false;
     QString problem;
     contextMenu("ListBox1", QStringLiteral("Startwert…"), [&](QDialog &dialog) {
-        dialog.findChild<QLineEdit *>()->setText(QStringLiteral("4294967296"));
+        dialog.findChild<QLineEdit *>()->setText(text);
         dialog.accept();
         stayedOpen = dialog.isVisible();
         for (QLabel *label : dialog.findChildren<QLabel *>())
@@ -465,8 +480,9 @@ void TestNumberLists::badSeedIsRefusedInTheDialog()
     });
     QVERIFY(stayedOpen);
     QCOMPARE(problem,
-        QStringLiteral("„4294967296“ ist kein Startwert: Erlaubt sind ganze Zahlen von 0 bis "
-                       "4294967295."));
+        QStringLiteral("„%1“ ist kein Startwert: Erlaubt sind ganze Zahlen von 0 bis "
+                       "4294967295.")
+            .arg(text));
     QCOMPARE(SeedInUse(), 5489u);
     // The generator went on where it was.
     click("b_wuerfelzahlen");

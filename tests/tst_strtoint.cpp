@@ -141,6 +141,17 @@ void TestStrToInt::ranges_data()
     row("seed: one past", true, "4294967296", -1);
     row("seed: minus one", true, "-1", -1);
     row("seed: trailing blank", true, "5489 ", -2);
+    // A seed is judged on the text's own value, before the 64-bit wrap the fields inherit.
+    row("seed: minus zero", true, "-0", 0);
+    row("seed: minus zero in hex", true, " -$0", 0);
+    row("seed: minus largest", true, "-4294967295", -1);
+    row("seed: negated hex wraps to 1", true, "-$FFFFFFFFFFFFFFFF", -1);
+    row("seed: negated binary ones wrap to 1", true,
+        "-%1111111111111111111111111111111111111111111111111111111111111111", -1);
+    row("seed: negated hex wraps to the largest", true, "-$FFFFFFFF00000001", -1);
+    row("seed: most negative decimal", true, "-9223372036854775808", -1);
+    row("seed: one past in hex", true, "$100000000", -1);
+    row("seed: largest 64-bit hex", true, "$FFFFFFFFFFFFFFFF", -1);
 }
 
 void TestStrToInt::ranges()
@@ -149,14 +160,16 @@ void TestStrToInt::ranges()
     QFETCH(QByteArray, text);
     QFETCH(qint64, value);
     const std::string quoted = '"' + text.toStdString() + '"';
-    const std::string range = seed ? " is not between 0 and 4294967295" : " is not between 0 and 65535";
+    const std::string range
+        = seed ? " is not between 0 and 4294967295" : " is not between 0 and 65535";
     try {
         const qint64 converted
             = seed ? qint64(StrToSeed(text.toStdString())) : qint64(StrToWord(text.toStdString()));
         QCOMPARE(converted, value);
     } catch (const EConvertError &error) {
         QVERIFY2(value < 0, error.what());
-        QCOMPARE(std::string(error.what()), quoted + (value == -1 ? range : " is an invalid integer"));
+        QCOMPARE(
+            std::string(error.what()), quoted + (value == -1 ? range : " is an invalid integer"));
     }
 }
 

@@ -568,12 +568,15 @@ class EndToEnd(unittest.TestCase):
 
     def test_bad_command_lines_are_refused_before_any_window(self):
         windows = self.app.windows("Trimbalo")
+        # Negative texts are no seeds however they wrap to 64 bits (to 1 and to 4294967295).
         for arguments in [["--seed", "12x"], ["--seed", "4294967296"], ["--seed", "-1"],
+                          ["--seed", "-$FFFFFFFFFFFFFFFF"], ["--seed", "-%" + "1" * 64],
+                          ["--seed", "-$FFFFFFFF00000001"], ["--seed=-4294967295"],
                           ["--seed"], ["extra"]]:
             with self.subTest(arguments):
                 run = subprocess.run([EXE, *arguments], env=self.app_env, capture_output=True,
                                      text=True, timeout=20)
-                self.assertNotEqual(run.returncode, 0)
+                self.assertEqual(run.returncode, 1)
                 self.assertEqual(run.stdout, "")
                 self.assertRegex(run.stderr, r"^trimbalo: .*(kein Startwert|Argument|fehlt)")
                 self.assertEqual(self.app.windows("Trimbalo"), windows)
