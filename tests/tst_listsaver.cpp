@@ -101,6 +101,8 @@ private slots:
     void failureWarnsAndKeepsTheOldFile_data();
     void failureWarnsAndKeepsTheOldFile();
     void cancelledSaveKeepsTheOldFile();
+    void changesDuringSaveLeaveTheFileAsTheListWas_data();
+    void changesDuringSaveLeaveTheFileAsTheListWas();
 
 private:
     void openContextMenuAndChoose(const QString &entry);
@@ -252,12 +254,16 @@ void TestListSaver::failureWarnsAndKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("the name is a folder")
-        << "folder" << "Unter diesem Namen gibt es schon einen Ordner.";
-    QTest::newRow("the folder vanished") << "vanished" << "Den Ordner gibt es nicht (mehr).";
-    QTest::newRow("read-only file system") << "read-only" << "Das Dateisystem ist schreibgeschützt.";
-    QTest::newRow("no permission") << "permission" << "Die Berechtigung fehlt, hier zu schreiben.";
-    QTest::newRow("full file system") << "full" << "Auf dem Datenträger ist nicht genug Platz frei.";
+    QTest::newRow("the name is a folder") << "folder"
+                                          << "Unter diesem Namen gibt es schon einen Ordner.";
+    QTest::newRow("the folder vanished") << "vanished"
+                                         << "Den Ordner gibt es nicht (mehr).";
+    QTest::newRow("read-only file system") << "read-only"
+                                           << "Das Dateisystem ist schreibgeschützt.";
+    QTest::newRow("no permission") << "permission"
+                                   << "Die Berechtigung fehlt, hier zu schreiben.";
+    QTest::newRow("full file system") << "full"
+                                      << "Auf dem Datenträger ist nicht genug Platz frei.";
 }
 
 void TestListSaver::failureWarnsAndKeepsTheOldFile()
@@ -353,6 +359,53 @@ void TestListSaver::cancelledSaveKeepsTheOldFile()
     QVERIFY(cancelled);
     QCOMPARE(contents(path), old);
     QCOMPARE(entries(folder->path()), QStringList { QStringLiteral("Würfelzahlen.txt") });
+    QCOMPARE(warnings, QStringList());
+}
+
+void TestListSaver::changesDuringSaveLeaveTheFileAsTheListWas_data()
+{
+    QTest::addColumn<bool>("clear");
+    QTest::addColumn<bool>("append");
+    QTest::newRow("cleared") << true << false;
+    QTest::newRow("appended to") << false << true;
+    QTest::newRow("cleared and appended to") << true << true;
+}
+
+void TestListSaver::changesDuringSaveLeaveTheFileAsTheListWas()
+{
+    QFETCH(bool, clear);
+    QFETCH(bool, append);
+    // Several chunks of text, ending inside a block that an append then writes into.
+    list->lines()->appendRun(3 * LineStore::blockSize + 1000, { 1, 6 },
+        [n = 0]() mutable { return std::uint16_t(n++ % 6 + 1); });
+    const int lines = list->lines()->lineCount();
+    const QString undisturbed = folder->filePath(QStringLiteral("ungestört.txt"));
+    QVERIFY(ListSaver::save(list.get(), list->lines()->store(), undisturbed, Format::Text));
+
+    // While the progress is in sight, as a click or "alle löschen" would between two chunks.
+    ListSaver::setProgressDelayForTesting(0);
+    bool changed = false;
+    QTimer change;
+    connect(&change, &QTimer::timeout, list.get(), [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog *>(widget) && widget->isVisible() && !changed) {
+                if (clear)
+                    list->lines()->clear();
+                if (append)
+                    list->lines()->appendRun(std::vector<std::uint16_t>(5000, 3), { 1, 6 });
+                changed = true;
+            }
+    });
+    change.start(0);
+    const QString path = folder->filePath(QStringLiteral("Würfelzahlen.txt"));
+    QVERIFY(ListSaver::save(list.get(), list->lines()->store(), path, Format::Text));
+    change.stop();
+
+    QVERIFY(changed);
+    QCOMPARE(list->lines()->lineCount(), (clear ? 0 : lines) + (append ? 5000 : 0));
+    const QByteArray written = contents(path);
+    QCOMPARE(written.count('\n'), lines);
+    QVERIFY(written == contents(undisturbed));
     QCOMPARE(warnings, QStringList());
 }
 
