@@ -311,15 +311,15 @@ void NumberList::moveCurrent(int row, bool keepAnchor)
 
 void NumberList::addActions(QMenu &menu)
 {
-    QAction *copy = menu.addAction(QStringLiteral("Kopieren"), this,
-        [this] { EventTrap::run(this, [this] { copySelected(); }); });
+    QAction *copy = menu.addAction(
+        QStringLiteral("Kopieren"), this, [this] { EventTrap::run(this, [this] { copySelected(); }); });
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(selectionModel()->hasSelection());
-    QAction *copyEverything = menu.addAction(QStringLiteral("Alle kopieren"), this,
-        [this] { EventTrap::run(this, [this] { copyAll(); }); });
+    QAction *copyEverything = menu.addAction(
+        QStringLiteral("Alle kopieren"), this, [this] { EventTrap::run(this, [this] { copyAll(); }); });
     copyEverything->setEnabled(lineModel->lineCount() > 0);
-    QAction *save = menu.addAction(QStringLiteral("Speichern unter…"), this,
-        [this] { EventTrap::run(this, [this] { saveAs(); }); });
+    QAction *save = menu.addAction(
+        QStringLiteral("Speichern unter…"), this, [this] { EventTrap::run(this, [this] { saveAs(); }); });
     save->setShortcut(QKeySequence::Save);
     menu.addAction(QStringLiteral("Statistik…"), this, &NumberList::statisticsRequested);
     menu.addSeparator();
