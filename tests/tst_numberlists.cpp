@@ -65,8 +65,8 @@ private slots:
 private:
     // The texts of the list's context menu; "" for a separator. With entry, also chooses it,
     // and answers the dialog it opens with answer.
-    QStringList contextMenu(
-        const char *list, const QString &entry = {}, std::function<void(QDialog &)> answer = {});
+    QStringList contextMenu(const char *list, const QString &entry = {},
+        std::function<void(QDialog &)> answer = {});
     void setField(const char *name, const QString &text);
     void click(const char *name);
     QStringList lines(const char *list) const;
@@ -365,8 +365,7 @@ void TestNumberLists::fullListRefusesClickAndNextClickWorks()
 
 void TestNumberLists::contextMenusOfferTheDrawAndTheSeed()
 {
-    const QStringList common
-        = { "Kopieren", "Alle kopieren", "Speichern unter…", "Statistik…", "" };
+    const QStringList common = { "Kopieren", "Alle kopieren", "Speichern unter…", "Statistik…", "" };
     for (const char *list : { "ListBox1", "ListBox2", "ListBox3", "ListBox5" })
         QCOMPARE(contextMenu(list), (common + QStringList { "Startwert…" }));
     QCOMPARE(contextMenu("ListBox4"), (common + QStringList { "Ohne Wiederholung", "Startwert…" }));
@@ -418,8 +417,8 @@ void TestNumberLists::tooManyWithoutRepetitionDrawsNothing()
     QCOMPARE(errorDialogs->messages,
         QStringList { QStringLiteral("Ohne Wiederholung lassen sich nicht 50 Zahlen ziehen: "
                                      "Zwischen 1 und 49 liegen nur 49 verschiedene.") });
-    QCOMPARE(
-        allLines(), (QStringList { "ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5" }));
+    QCOMPARE(allLines(),
+        (QStringList { "ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5" }));
     // Nothing was drawn: the next click continues the generator's sequence unchanged.
     setField("e_anzahl", QStringLiteral("49"));
     click("b_vonabisb");

@@ -2,13 +2,13 @@
 #include "errorcollector.h"
 #include "frequencychart.h"
 
+#include <QValueAxis>
+#include <cmath>
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
 #include "statisticswindow.h"
 #include "tfgenerator.h"
-#include <QValueAxis>
-#include <cmath>
 
 #include <QApplication>
 #include <QClipboard>
@@ -337,8 +337,7 @@ void TestStatisticsWindow::selectedCellsStayThroughARefresh()
     StatisticsWindow *window = openStatistics("ListBox2");
     QTableView *frequencies = table(window, QStringLiteral("Häufigkeiten"));
     QCOMPARE(column(frequencies, 0).size(), 6);
-    const QItemSelection cells(
-        frequencies->model()->index(1, 0), frequencies->model()->index(3, 1));
+    const QItemSelection cells(frequencies->model()->index(1, 0), frequencies->model()->index(3, 1));
     frequencies->selectionModel()->select(cells, QItemSelectionModel::ClearAndSelect);
     click("b_wuerfelzahlen", QStringLiteral("60"));
     QCOMPARE(column(table(window, QStringLiteral("Kennzahlen")), 1).first(), QStringLiteral("120"));
