@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Measures how the window answers while 10 million selected lines are copied and read.
+"""Measures how the window answers while a list's selected lines are copied and read.
 
-Usage: copyresponse.py PROGRAM   (prints JSON)
+Usage: copyresponse.py PROGRAM [CLICKS...]   (prints JSON; default 153 clicks, 10,026,855 lines)
 
-Fills "Würfelzahlen" with 153 clicks of 65,535 lines, selects all, presses Ctrl+C and, the moment
-the program owns the clipboard, reads it with xclip, as a desktop clipboard manager would. From
-Ctrl+C until the reader has everything, the window is pinged every 10 ms with _NET_WM_PING, the
-message window managers use to tell a hung window; the slowest answer is how long the window did
-not answer.
+For each number of clicks, starts the program, fills "Würfelzahlen" with that many clicks of
+65,535 lines, selects all, presses Ctrl+C and, the moment the program owns the clipboard, reads it
+with xclip, as a desktop clipboard manager would. From Ctrl+C until the reader has everything, the
+window is pinged every 10 ms with _NET_WM_PING, the message window managers use to tell a hung
+window; the slowest answer is how long the window did not answer. The lines read are checked
+one by one: each counter follows the one before within its click, each number is a die's.
 """
 
 import json
@@ -57,17 +58,29 @@ class Pinger:
         raise RuntimeError("the window did not answer a ping")
 
 
-def main():
+def check_lines(received, clicks):
+    """How many lines received holds, or -1 where any line is not the one expected there."""
+    received.seek(0)
+    count = 0
+    for line in received:
+        counter, _, number = line.rstrip(b"\n").partition(b":  ")
+        if int(counter) != count % 65535 + 1 or number not in (b"1", b"2", b"3", b"4", b"5", b"6"):
+            return -1
+        count += 1
+    return count if count == clicks * 65535 else -1
+
+
+def measure(program, clicks):
     with Xvfb("1280x1024") as xvfb:
         env = xvfb.env()
-        process = subprocess.Popen([sys.argv[1]], env=env, stderr=subprocess.DEVNULL)
+        process = subprocess.Popen([program], env=env, stderr=subprocess.DEVNULL)
         try:
             window = int(xdotool(env, "search", "--sync", "--onlyvisible", "--name",
                                  "^Trimbalo$").split()[0])
             x = xdisplay.Display(xvfb.display)
             pinger = Pinger(x, window)
-            fill_dice(env, RUNS)
-            pinger.round_trip()
+            fill_dice(env, clicks)
+            pinger.round_trip(timeout=600)
             click(env, 230, 150)
             xdotool(env, "key", "ctrl+a")
             pinger.round_trip()
@@ -86,13 +99,17 @@ def main():
                     answers.append(pinger.round_trip())
                     time.sleep(0.01)
                 read = time.perf_counter() - start
-                received.seek(0)
-                lines = received.read().count(b"\n")
-            json.dump({"slowest_answer_s": max(answers), "answers": len(answers),
-                       "read_s": read, "lines": lines}, sys.stdout)
+                lines = check_lines(received, clicks)
+            return {"clicks": clicks, "slowest_answer_s": max(answers), "answers": len(answers),
+                    "read_s": read, "lines": lines}
         finally:
             process.kill()
             process.wait()
+
+
+def main():
+    clicks = [int(argument) for argument in sys.argv[2:]] or [RUNS]
+    json.dump([measure(sys.argv[1], n) for n in clicks], sys.stdout)
 
 
 if __name__ == "__main__":

@@ -47,9 +47,12 @@ def main():
         print(f"| start-up `{label}` | exec to first paint, median of {len(times)} "
               f"(min {min(times) * 1e3:.1f}, max {max(times) * 1e3:.1f}) | "
               f"{statistics.median(times) * 1e3:.1f} |")
-    print(f"| copy `Ctrl+C` | 10,026,855 selected lines read by xclip at once: slowest of "
-          f"{copy['answers']} pings answered | {copy['slowest_answer_s'] * 1e3:.1f} |")
-    print(f"| copy read | until xclip holds all {copy['lines']:,} lines | {copy['read_s'] * 1e3:.1f} |")
+    for run in copy:
+        lines = run["clicks"] * 65535
+        print(f"| copy `Ctrl+C` | {lines:,} selected lines read by xclip at once: slowest of "
+              f"{run['answers']} pings answered | {run['slowest_answer_s'] * 1e3:.1f} |")
+        print(f"| copy read | until xclip holds all {lines:,} lines, each checked "
+              f"({'all right' if run['lines'] == lines else 'WRONG'}) | {run['read_s'] * 1e3:.1f} |")
     print(f"| AT-SPI selected count | {a11y['lines']:,} selected lines, median of 20 "
           f"(max {a11y['count_max_s'] * 1e3:.2f}) | {a11y['count_median_s'] * 1e3:.2f} |")
     print(f"| AT-SPI selected rows | listing the selected rows of {a11y['lines']:,}: the first "
@@ -75,7 +78,6 @@ def main():
     save_text = milliseconds(runs["BM_Save/0/real_time"]) / shuf
     save_csv = milliseconds(runs["BM_Save/1/real_time"]) / shuf
     save_memory = runs["BM_SaveMemory/iterations:1"]["peak_mib_above_list"]
-    answer = copy["slowest_answer_s"] * 1e3
     selected_count = milliseconds(runs["BM_SelectedCount"])
     a11y_count = a11y["count_max_s"] * 1e3
     with_statistics = (milliseconds(runs["BM_ClickWithStatistics/1"])
@@ -102,9 +104,11 @@ def main():
         ("save 10 million lines as text / shuf", save_text, "<= 0.5", save_text <= 0.5),
         ("save 10 million lines as CSV / shuf", save_csv, "<= 1", save_csv <= 1),
         ("peak MiB above the list while saving", save_memory, "<= 16", save_memory <= 16),
-        ("slowest answer (ms) while copying 10 million lines", answer, "<= 300", answer <= 300),
-        ("copy lines correct (10,026,855 read)", copy["lines"], "= 10026855",
-         copy["lines"] == 10026855),
+        *[row for run in copy for row in [
+            (f"slowest answer (ms) while copying {run['clicks'] * 65535:,} lines",
+             run["slowest_answer_s"] * 1e3, "<= 100", run["slowest_answer_s"] * 1e3 <= 100),
+            (f"copy lines correct ({run['clicks'] * 65535:,} read)", run["lines"],
+             f"= {run['clicks'] * 65535}", run["lines"] == run["clicks"] * 65535)]],
         ("selected count, 10 million selected, in process (ms)", selected_count, "<= 1",
          selected_count <= 1),
         ("AT-SPI selected count, 1,310,700 selected, slowest (ms)", a11y_count, "<= 50",

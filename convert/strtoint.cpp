@@ -51,9 +51,14 @@ unsigned takeBase(std::string_view &rest)
     }
 }
 
-} // namespace
+// An accepted text's sign and magnitude, before any negation.
+struct SignedMagnitude
+{
+    bool negative;
+    std::uint64_t magnitude;
+};
 
-std::int64_t StrToInt(std::string_view text)
+SignedMagnitude parse(std::string_view text)
 {
     if (text.size() > maxLength)
         throw invalidInteger(text);
@@ -84,7 +89,14 @@ std::int64_t StrToInt(std::string_view text)
             throw invalidInteger(text);
         magnitude = magnitude * base + *digit;
     }
+    return { negative, magnitude };
+}
 
+} // namespace
+
+std::int64_t StrToInt(std::string_view text)
+{
+    const auto [negative, magnitude] = parse(text);
     // Two's complement keeps the low 64 bits, as the conversion promises for other bases.
     return static_cast<std::int64_t>(negative ? 0u - magnitude : magnitude);
 }
@@ -99,8 +111,10 @@ std::uint16_t StrToWord(std::string_view text)
 
 std::uint32_t StrToSeed(std::string_view text)
 {
-    const std::int64_t value = StrToInt(text);
-    if (value < 0 || value > std::numeric_limits<std::uint32_t>::max())
+    // Judged on the text's own value, not on its 64-bit wrap: "-$FFFFFFFFFFFFFFFF" is far below
+    // zero, not 1.
+    const auto [negative, magnitude] = parse(text);
+    if ((negative && magnitude != 0) || magnitude > std::numeric_limits<std::uint32_t>::max())
         throw EConvertError('"' + std::string(text) + "\" is not between 0 and 4294967295");
-    return static_cast<std::uint32_t>(value);
+    return static_cast<std::uint32_t>(magnitude);
 }

@@ -20,6 +20,7 @@ std::int64_t StrToInt(std::string_view text);
 // Throws EConvertError with "\"<text>\" is not between 0 and 65535" for a value outside.
 std::uint16_t StrToWord(std::string_view text);
 
-// StrToInt, limited to the random generator's seeds: 0 to 4294967295.
+// The random generator's seeds: a text StrToInt accepts whose own value, before any wrap to 64
+// bits, is 0 to 4294967295 ("-0" is 0; "-$FFFFFFFFFFFFFFFF" is no seed, though StrToInt gives 1).
 // Throws EConvertError with "\"<text>\" is not between 0 and 4294967295" for a value outside.
 std::uint32_t StrToSeed(std::string_view text);

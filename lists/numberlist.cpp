@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "numberlist.h"
 
+#include "clipboardcopy.h"
 #include "eventtrap.h"
 #include "linetextwriter.h"
 #include "listsaver.h"
@@ -8,13 +9,11 @@
 #include "numberlistmodel.h"
 
 #include <QAccessible>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -22,34 +21,10 @@
 #include <algorithm>
 #include <cmath>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
-namespace {
-
-// Asks the kernel to back a large buffer that is about to be filled with huge pages: filling the
-// text of millions of lines otherwise costs a page fault every 4 KiB, which on some machines
-// takes longer than forming the text.
-void adviseHugePages(QByteArray &buffer)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
-    const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
-    const std::uintptr_t first = (start + hugePage - 1) & ~(hugePage - 1);
-    const std::uintptr_t end = (start + std::uintptr_t(buffer.size())) & ~(hugePage - 1);
-    if (first < end)
-        madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(buffer);
-#endif
-}
-
-} // namespace
-
 NumberList::NumberList(QWidget *parent)
     : QListView(parent)
     , lineModel(new NumberListModel(this))
+    , copier(new ClipboardCopy(this))
 {
     NumberListAccessible::install();
     setSelectionMode(ExtendedSelection);
@@ -178,33 +153,15 @@ void NumberList::selectAll()
 
 void NumberList::copySelected() const
 {
-    std::vector<std::pair<int, int>> ranges;
+    std::vector<LineTextWriter::RowSpan> spans;
     for (const QItemSelectionRange &range : selectionModel()->selection())
-        ranges.emplace_back(range.top(), range.bottom());
-    copyRows(std::move(ranges));
+        spans.push_back({ range.top(), range.bottom() });
+    copier->start(lineModel->store(), std::move(spans));
 }
 
 void NumberList::copyAll() const
 {
-    copyRows({ { 0, lineModel->lineCount() - 1 } });
-}
-
-void NumberList::copyRows(std::vector<std::pair<int, int>> ranges) const
-{
-    std::vector<LineTextWriter::RowSpan> spans;
-    for (const auto &[top, bottom] : ranges)
-        spans.push_back({ top, bottom });
-    LineTextWriter writer(lineModel->store(), LineTextWriter::Format::Text, std::move(spans));
-    if (writer.lineCount() == 0)
-        return;
-    // The text is formed once, as UTF-8, and handed over as it is: a desktop's clipboard reads
-    // UTF-8, so no UTF-16 copy of millions of lines is made.
-    QByteArray text(qsizetype(writer.sizeBound()), Qt::Uninitialized);
-    adviseHugePages(text);
-    text.truncate(qsizetype(writer.write(text.data(), std::size_t(text.size()))));
-    auto *data = new QMimeData;
-    data->setData(QStringLiteral("text/plain"), text);
-    QGuiApplication::clipboard()->setMimeData(data);
+    copier->start(lineModel->store(), { { 0, lineModel->lineCount() - 1 } });
 }
 
 void NumberList::saveAs()

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+class ClipboardCopy;
 class NumberListModel;
 class QMenu;
 
@@ -29,7 +30,8 @@ public:
     QString caption() const { return listCaption; }
     void setCaption(const QString &caption) { listCaption = caption; }
 
-    // Put the selected lines, or all lines, on the clipboard as text, one line per line.
+    // Put the selected lines, or all lines, on the clipboard as text, one line per line; a long
+    // copy is formed between the window's events and lands a moment later (ClipboardCopy).
     void copySelected() const;
     void copyAll() const;
     // Saves the whole list to a file the user chooses.
@@ -77,7 +79,6 @@ protected:
         const QItemSelection &selected, const QItemSelection &deselected) override;
 
 private:
-    void copyRows(std::vector<std::pair<int, int>> ranges) const;
     void addActions(QMenu &menu);
     // Selection by rows: the keys and the mouse select what Qt's own views would (their
     // selectionCommand() for the event), but from the anchor row rather than through pixel
@@ -96,6 +97,7 @@ private:
     int rowAt(int y) const;
 
     NumberListModel *lineModel;
+    ClipboardCopy *copier;
     QString listCaption;
     QList<QAction *> options;
     int anchorRow = -1;

@@ -6,8 +6,6 @@
 
 LineStatistics::LineStatistics()
     : counts(65536, 0)
-    , expectedSteps(65537, 0.0)
-    , coverSteps(65537, 0)
 { }
 
 void LineStatistics::recount(const LineStore &store)
@@ -19,8 +17,7 @@ void LineStatistics::recount(const LineStore &store)
     runCount = 0;
     distinctRunCount = 0;
     lengthCounts.clear();
-    std::fill(expectedSteps.begin(), expectedSteps.end(), 0.0);
-    std::fill(coverSteps.begin(), coverSteps.end(), 0);
+    linesPerRange.clear();
     update(store);
 }
 
@@ -54,11 +51,7 @@ void LineStatistics::update(const LineStore &store)
         ++runCount;
         if (store.isWithoutRepetition(int(run)))
             ++distinctRunCount;
-        const double share = double(length) / (double(range.highest) - range.lowest + 1);
-        expectedSteps[range.lowest] += share;
-        expectedSteps[std::size_t(range.highest) + 1] -= share;
-        ++coverSteps[range.lowest];
-        --coverSteps[std::size_t(range.highest) + 1];
+        linesPerRange[std::uint32_t(range.lowest) << 16 | range.highest] += length;
         if (std::size_t(length) >= lengthCounts.size())
             lengthCounts.resize(std::size_t(length) + 1, 0);
         ++lengthCounts[std::size_t(length)];
@@ -105,12 +98,30 @@ std::optional<NumberRange> LineStatistics::range() const
 
 std::vector<double> LineStatistics::expected(NumberRange wanted) const
 {
+    // Differences between neighbouring numbers: of the expected count, and of how many ranges
+    // hold the number, so that a number no range holds expects exactly 0. With one range the
+    // running sum is that range's quotient itself, exactly rounded.
+    const std::size_t end = std::size_t(wanted.highest) + 1;
+    std::vector<double> steps(end + 1, 0.0);
+    std::vector<std::int64_t> coverSteps(end + 1, 0);
+    for (const auto &[key, lineTotal] : linesPerRange) {
+        const std::size_t lowest = key >> 16;
+        const std::size_t highest = key & 0xFFFF;
+        if (lowest >= end)
+            continue;
+        const double share = double(lineTotal) / double(highest - lowest + 1);
+        steps[lowest] += share;
+        ++coverSteps[lowest];
+        steps[std::min(highest + 1, end)] -= share;
+        --coverSteps[std::min(highest + 1, end)];
+    }
+
     std::vector<double> values;
-    values.reserve(std::size_t(wanted.highest) - wanted.lowest + 1);
+    values.reserve(end - wanted.lowest);
     double value = 0;
     std::int64_t cover = 0;
-    for (std::size_t number = 0; number <= wanted.highest; ++number) {
-        value += expectedSteps[number];
+    for (std::size_t number = 0; number < end; ++number) {
+        value += steps[number];
         cover += coverSteps[number];
         if (number >= wanted.lowest)
             values.push_back(cover == 0 ? 0.0 : value);

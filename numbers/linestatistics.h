@@ -5,6 +5,7 @@
 #include "numberrange.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -41,7 +42,10 @@ public:
     // Whether any run was drawn without repetition.
     bool anyWithoutRepetition() const { return distinctRunCount > 0; }
     // How often a fair draw would bring each number of range, lowest first: the sum, over the
-    // runs whose range holds the number, of the run's length divided by its range's size.
+    // ranges that hold the number, of all the lines drawn from that range divided by its size.
+    // The lines are summed as whole numbers and divided once per range, so the figures do not
+    // depend on how the lines were split into runs: 30 dice are 5 per face exactly, in one click
+    // or in three.
     std::vector<double> expected(NumberRange range) const;
 
     // How many runs have the given number of lines.
@@ -60,8 +64,6 @@ private:
     std::int64_t distinctRunCount = 0;
     // lengthCounts[n]: the runs of n lines.
     std::vector<std::int64_t> lengthCounts;
-    // Differences between neighbouring numbers: of the expected count, and of how many runs
-    // cover the number, so that a number no run covers expects exactly 0.
-    std::vector<double> expectedSteps;
-    std::vector<std::int64_t> coverSteps;
+    // The lines drawn from each range, keyed by lowest * 65536 + highest.
+    std::map<std::uint32_t, std::int64_t> linesPerRange;
 };

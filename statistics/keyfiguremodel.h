@@ -5,6 +5,8 @@
 
 #include <QAbstractTableModel>
 
+#include <cstdint>
+
 // The key figures of a list, "Größe" and "Wert": lines, runs, sum, mean, deviation, smallest
 // and largest number and the fairness test; lists of rolls until a six also show the mean
 // length of their runs.
@@ -13,7 +15,19 @@ class KeyFigureModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    // The random generator was started from seed before run firstRun (counted from 0) of a list.
+    struct SeedStart
+    {
+        std::int64_t firstRun;
+        std::uint32_t seed;
+    };
+
     KeyFigureModel(bool runLengths, QObject *parent);
+
+    // Which seed a list's runs came from, the latest first: "Startwert des Zufallsgenerators: 5489"
+    // while one seed made them all, "Startwert 777 ab Lauf 3; Lauf 1–2: 5489" once it changed.
+    // starts are in order of firstRun, the first at run 0.
+    static QString seedText(const QList<SeedStart> &starts);
 
     // Shows these figures; both stay alive until the next call.
     void setTable(const LineStatistics *statistics, const FrequencyTable *table);

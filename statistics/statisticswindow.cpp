@@ -86,7 +86,7 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
     verdict->setWordWrap(true);
     verdict->setAccessibleName(QStringLiteral("Bewertung"));
     seed->setAccessibleName(QStringLiteral("Startwert"));
-    showSeed();
+    showSeed({ { 0, SeedInUse() } });
     keyFigureView->setMinimumHeight(keyFigureView->horizontalHeader()->sizeHint().height()
         + keyFigures->rowCount() * keyFigureView->verticalHeader()->defaultSectionSize() + 4);
     keyFigureView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -120,9 +120,9 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
 
 StatisticsWindow::~StatisticsWindow() = default;
 
-void StatisticsWindow::showSeed()
+void StatisticsWindow::showSeed(const QList<KeyFigureModel::SeedStart> &starts)
 {
-    seed->setText(QStringLiteral("Startwert des Zufallsgenerators: %1").arg(SeedInUse()));
+    seed->setText(KeyFigureModel::seedText(starts));
 }
 
 void StatisticsWindow::refresh()

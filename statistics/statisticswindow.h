@@ -2,6 +2,7 @@
 #pragma once
 
 #include "frequencytable.h"
+#include "keyfiguremodel.h"
 #include "linestatistics.h"
 
 #include <QTimer>
@@ -12,7 +13,6 @@
 class CopyableTableView;
 class FrequencyChart;
 class FrequencyModel;
-class KeyFigureModel;
 class NumberList;
 class QLabel;
 
@@ -34,8 +34,8 @@ public:
     // Whether the window shows the list as it is now, rather than waiting to show a change.
     bool isUpToDate() const { return !pending.isActive(); }
 
-    // Shows the seed the random generator was last started from.
-    void showSeed();
+    // Shows which seed the list's runs came from (the seed in use alone until told more).
+    void showSeed(const QList<KeyFigureModel::SeedStart> &starts);
 
 private:
     void refresh();

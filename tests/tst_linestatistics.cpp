@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 
 namespace {
 
@@ -47,6 +48,8 @@ private slots:
     void testDoesNotApply();
     void expectedCountsFollowEachRunsRange_data();
     void expectedCountsFollowEachRunsRange();
+    void thirtyDiceInThreeClicksAsInOne();
+    void expectedCountsDependOnlyOnLinesPerRange();
     void drawsWithoutRepetitionWithholdTheTest();
     void runLengthsAgainstTheGeometricDistribution();
 };
@@ -276,6 +279,97 @@ void TestLineStatistics::expectedCountsFollowEachRunsRange()
         const int row = int(pair[0]) - int(statistics.range()->lowest);
         QVERIFY2(std::abs(table.expectedAt(row) - pair[1]) < 1e-9,
             qPrintable(QStringLiteral("%1: %2").arg(pair[0]).arg(table.expectedAt(row))));
+    }
+}
+
+void TestLineStatistics::thirtyDiceInThreeClicksAsInOne()
+{
+    // 3/6 + 22/6 + 5/6 summed as fractions falls short of 5 by a rounding; 30 dice are 5 per face.
+    std::vector<std::uint16_t> rolls;
+    for (int k = 0; k < 30; ++k)
+        rolls.push_back(std::uint16_t(1 + (k * 7) % 6));
+    LineStore oneClick;
+    appendRun(oneClick, rolls, DrawRules::wuerfelRange);
+    LineStore threeClicks;
+    LineStatistics statistics;
+    for (const auto &[from, to] : { std::pair(0, 3), std::pair(3, 25), std::pair(25, 30) }) {
+        appendRun(
+            threeClicks, { rolls.begin() + from, rolls.begin() + to }, DrawRules::wuerfelRange);
+        statistics.update(threeClicks);
+    }
+    LineStatistics reference;
+    reference.update(oneClick);
+    const FrequencyTable table(statistics, Kind::Numbers);
+    const FrequencyTable referenceTable(reference, Kind::Numbers);
+    QCOMPARE(table.verdict(), Verdict::Applies);
+    for (int row = 0; row < 6; ++row)
+        QCOMPARE(table.expectedAt(row), 5.0);
+    QCOMPARE(table.test()->chiSquare, referenceTable.test()->chiSquare);
+    QCOMPARE(table.test()->pValue, referenceTable.test()->pValue);
+}
+
+void TestLineStatistics::expectedCountsDependOnlyOnLinesPerRange()
+{
+    // Random lists of up to four ranges, each range's lines split into random runs in a random
+    // order and counted click by click, against one run per range counted at once: the expected
+    // counts and the verdict are the same to the last bit. Where a range's lines are a multiple
+    // of its size, its share is that whole number exactly.
+    const auto seed = std::random_device {}();
+    std::mt19937 random(seed);
+    const auto below = [&](int n) { return int(random() % unsigned(n)); };
+    for (int trial = 0; trial < 300; ++trial) {
+        const QByteArray where = QByteArrayLiteral("seed ") + QByteArray::number(seed)
+            + QByteArrayLiteral(", trial ") + QByteArray::number(trial);
+        const int rangeCount = 1 + below(4);
+        std::vector<NumberRange> ranges;
+        std::vector<int> totals;
+        std::vector<std::pair<int, int>> pieces; // (range, lines)
+        for (int r = 0; r < rangeCount; ++r) {
+            const auto lowest = std::uint16_t(below(40));
+            const auto range = NumberRange { lowest, std::uint16_t(lowest + below(12)) };
+            const int size = range.highest - range.lowest + 1;
+            const int total = below(3) == 0 ? size * (1 + below(20)) : 1 + below(200);
+            ranges.push_back(range);
+            totals.push_back(total);
+            for (int left = total; left > 0;) {
+                const int piece = 1 + below(left);
+                pieces.emplace_back(r, piece);
+                left -= piece;
+            }
+        }
+        std::shuffle(pieces.begin(), pieces.end(), random);
+
+        const auto fill = [&](int r, int lines) {
+            std::vector<std::uint16_t> numbers;
+            for (int k = 0; k < lines; ++k)
+                numbers.push_back(std::uint16_t(
+                    ranges[r].lowest + below(ranges[r].highest - ranges[r].lowest + 1)));
+            return numbers;
+        };
+        LineStore split;
+        LineStatistics clickByClick;
+        for (const auto &[r, lines] : pieces) {
+            appendRun(split, fill(r, lines), ranges[std::size_t(r)]);
+            clickByClick.update(split);
+        }
+        LineStore whole;
+        for (int r = rangeCount - 1; r >= 0; --r)
+            appendRun(whole, fill(r, totals[std::size_t(r)]), ranges[std::size_t(r)]);
+        LineStatistics atOnce;
+        atOnce.update(whole);
+
+        const NumberRange span = *atOnce.range();
+        QVERIFY2(clickByClick.range() == span, where);
+        const std::vector<double> expected = clickByClick.expected(span);
+        QVERIFY2(expected == atOnce.expected(span), where);
+        const FrequencyTable splitTable(clickByClick, Kind::Numbers);
+        const FrequencyTable wholeTable(atOnce, Kind::Numbers);
+        QVERIFY2(splitTable.verdict() == wholeTable.verdict(), where);
+        if (rangeCount == 1) {
+            const double size = span.highest - span.lowest + 1;
+            for (const double value : expected)
+                QVERIFY2(value == double(totals[0]) / size, where);
+        }
     }
 }
 

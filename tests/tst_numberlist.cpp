@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "clipboardcopy.h"
 #include "elistfullerror.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
@@ -291,6 +292,9 @@ void TestNumberList::copyingMillionsOfLines()
         append(list->lines(), sequence(65535));
     list->selectAll();
     list->copySelected();
+    // So long a text is formed between events and lands a moment later.
+    auto *copier = list->findChild<ClipboardCopy *>();
+    QVERIFY(QTest::qWaitFor([copier] { return !copier->isBusy(); }, 60000));
     const QString text = QGuiApplication::clipboard()->text();
     QCOMPARE(text.count(u'\n'), 30 * 65535);
     QVERIFY(text.endsWith(QStringLiteral("\n65535:  65534\n")));

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -56,6 +57,9 @@ private slots:
     void withoutRepetitionDrawsTheShuffle();
     void tooManyWithoutRepetitionDrawsNothing();
     void seedDialogShowsAndSetsTheSeed();
+    void seedDialogStartsAnewOnlyWhenAsked_data();
+    void seedDialogStartsAnewOnlyWhenAsked();
+    void badSeedIsRefusedInTheDialog_data();
     void badSeedIsRefusedInTheDialog();
 
 private:
@@ -447,15 +451,99 @@ void TestNumberLists::seedDialogShowsAndSetsTheSeed()
     QCOMPARE(lines("ListBox2"), expectedRun(oracle, 20, [](Oracle &o) { return o.below(6) + 1; }));
 }
 
+void TestNumberLists::seedDialogStartsAnewOnlyWhenAsked_data()
+{
+    // What is typed into the field ("" leaves it), how the dialog is closed, and the seed the
+    // generator starts anew from (-1: it goes on where it was).
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("closing");
+    QTest::addColumn<qint64>("restart");
+    QTest::newRow("OK, unchanged") << QString() << QStringLiteral("OK") << qint64(-1);
+    QTest::newRow("Enter, unchanged") << QString() << QStringLiteral("Enter") << qint64(-1);
+    QTest::newRow("Enter, the same value in hex")
+        << QStringLiteral("$1571") << QStringLiteral("Enter") << qint64(-1);
+    QTest::newRow("Escape after a change")
+        << QStringLiteral("777") << QStringLiteral("Escape") << qint64(-1);
+    QTest::newRow("Abbrechen after a change")
+        << QStringLiteral("777") << QStringLiteral("Cancel") << qint64(-1);
+    QTest::newRow("Von vorn, unchanged") << QString() << QStringLiteral("Von vorn") << qint64(5489);
+    QTest::newRow("Von vorn after a change")
+        << QStringLiteral("777") << QStringLiteral("Von vorn") << qint64(777);
+    QTest::newRow("OK after a change")
+        << QStringLiteral("777") << QStringLiteral("OK") << qint64(777);
+    QTest::newRow("Enter after a change")
+        << QStringLiteral("0") << QStringLiteral("Enter") << qint64(0);
+}
+
+void TestNumberLists::seedDialogStartsAnewOnlyWhenAsked()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, closing);
+    QFETCH(qint64, restart);
+    form->startFrom(5489);
+    setField("e_anzahl", QStringLiteral("8"));
+    click("b_wuerfelzahlen");
+    bool closed = false;
+    contextMenu("ListBox2", QStringLiteral("Startwert…"), [&](QDialog &dialog) {
+        auto *field = dialog.findChild<QLineEdit *>();
+        QCOMPARE(field->text(), QStringLiteral("5489"));
+        if (!typed.isEmpty()) {
+            field->selectAll();
+            QTest::keyClicks(field, typed);
+        }
+        auto *buttons = dialog.findChild<QDialogButtonBox *>();
+        if (closing == QStringLiteral("Enter"))
+            QTest::keyClick(field, Qt::Key_Return);
+        else if (closing == QStringLiteral("Escape"))
+            QTest::keyClick(field, Qt::Key_Escape);
+        else if (closing == QStringLiteral("OK"))
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        else if (closing == QStringLiteral("Cancel"))
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        else
+            QTest::mouseClick(
+                dialog.findChild<QPushButton *>(QStringLiteral("vonVorn")), Qt::LeftButton);
+        closed = !dialog.isVisible();
+        if (!closed)
+            dialog.reject();
+    });
+    QVERIFY(closed);
+    QCOMPARE(SeedInUse(), restart < 0 ? 5489u : std::uint32_t(restart));
+    click("b_wuerfelzahlen");
+    const auto die = [](Oracle &o) { return o.below(6) + 1; };
+    Oracle oracle(5489);
+    QStringList expected = expectedRun(oracle, 8, die);
+    if (restart < 0) {
+        expected << expectedRun(oracle, 8, die);
+    } else {
+        Oracle anew(static_cast<std::uint32_t>(restart));
+        expected << expectedRun(anew, 8, die);
+    }
+    QCOMPARE(lines("ListBox2"), expected);
+}
+
+void TestNumberLists::badSeedIsRefusedInTheDialog_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one past the largest") << QStringLiteral("4294967296");
+    QTest::newRow("minus one") << QStringLiteral("-1");
+    // Negative texts whose 64-bit wrap would lie in range: 1 and 4294967295.
+    QTest::newRow("negated hex, wraps to 1") << QStringLiteral("-$FFFFFFFFFFFFFFFF");
+    QTest::newRow("negated binary, wraps to 1") << QStringLiteral("-%") + QString(64, u'1');
+    QTest::newRow("negated hex, wraps to the largest") << QStringLiteral("-$FFFFFFFF00000001");
+    QTest::newRow("not a number") << QStringLiteral("5489 ");
+}
+
 void TestNumberLists::badSeedIsRefusedInTheDialog()
 {
+    QFETCH(QString, text);
     SeedWith(5489);
     setField("e_anzahl", QStringLiteral("3"));
     click("b_wuerfelzahlen");
     bool stayedOpen = false;
     QString problem;
     contextMenu("ListBox1", QStringLiteral("Startwert…"), [&](QDialog &dialog) {
-        dialog.findChild<QLineEdit *>()->setText(QStringLiteral("4294967296"));
+        dialog.findChild<QLineEdit *>()->setText(text);
         dialog.accept();
         stayedOpen = dialog.isVisible();
         for (QLabel *label : dialog.findChildren<QLabel *>())
@@ -465,8 +553,9 @@ void TestNumberLists::badSeedIsRefusedInTheDialog()
     });
     QVERIFY(stayedOpen);
     QCOMPARE(problem,
-        QStringLiteral("„4294967296“ ist kein Startwert: Erlaubt sind ganze Zahlen von 0 bis "
-                       "4294967295."));
+        QStringLiteral("„%1“ ist kein Startwert: Erlaubt sind ganze Zahlen von 0 bis "
+                       "4294967295.")
+            .arg(text));
     QCOMPARE(SeedInUse(), 5489u);
     // The generator went on where it was.
     click("b_wuerfelzahlen");

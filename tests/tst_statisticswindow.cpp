@@ -41,6 +41,7 @@ private slots:
     void countAxisStepsByRoundValues();
     void selectedCellsStayThroughARefresh();
     void showsTheSeedInUse();
+    void showsWhichSeedEachRunCameFrom();
 
 private:
     NumberList *list(const char *name) const;
@@ -359,6 +360,39 @@ void TestStatisticsWindow::showsTheSeedInUse()
     // A seed set while the window is open shows at once.
     form->startFrom(4294967295u);
     QCOMPARE(seedText(), QStringLiteral("Startwert des Zufallsgenerators: 4294967295"));
+}
+
+void TestStatisticsWindow::showsWhichSeedEachRunCameFrom()
+{
+    const auto seedText = [](StatisticsWindow *window) {
+        for (QLabel *label : window->findChildren<QLabel *>())
+            if (label->accessibleName() == QStringLiteral("Startwert"))
+                return label->text();
+        return QString();
+    };
+    form->startFrom(5489);
+    click("b_wuerfelzahlen", QStringLiteral("10"));
+    click("b_wuerfelzahlen", QStringLiteral("10"));
+    form->startFrom(777);
+    // Opened after the change, as well as kept open through the next ones.
+    StatisticsWindow *dice = openStatistics("ListBox2");
+    QCOMPARE(seedText(dice), QStringLiteral("Startwert 777 ab Lauf 3; Lauf 1–2: 5489"));
+    StatisticsWindow *empty = openStatistics("ListBox3");
+    QCOMPARE(seedText(empty), QStringLiteral("Startwert des Zufallsgenerators: 777"));
+
+    click("b_wuerfelzahlen", QStringLiteral("10"));
+    form->startFrom(9);
+    // No run came from 9, so 10 takes its place.
+    form->startFrom(10);
+    QCOMPARE(seedText(dice), QStringLiteral("Startwert 10 ab Lauf 4; Lauf 3: 777; Lauf 1–2: 5489"));
+    QCOMPARE(seedText(empty), QStringLiteral("Startwert des Zufallsgenerators: 10"));
+
+    // Emptied, the list's lines all come from the seed in use again.
+    click("b_loeschen");
+    QCOMPARE(seedText(dice), QStringLiteral("Startwert des Zufallsgenerators: 10"));
+    click("b_wuerfelzahlen", QStringLiteral("10"));
+    form->startFrom(10);
+    QCOMPARE(seedText(dice), QStringLiteral("Startwert 10 ab Lauf 2; Lauf 1: 10"));
 }
 
 QTEST_MAIN(TestStatisticsWindow)

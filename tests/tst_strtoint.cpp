@@ -141,6 +141,17 @@ void TestStrToInt::ranges_data()
     row("seed: one past", true, "4294967296", -1);
     row("seed: minus one", true, "-1", -1);
     row("seed: trailing blank", true, "5489 ", -2);
+    // A seed is judged on the text's own value, before the 64-bit wrap the fields inherit.
+    row("seed: minus zero", true, "-0", 0);
+    row("seed: minus zero in hex", true, " -$0", 0);
+    row("seed: minus largest", true, "-4294967295", -1);
+    row("seed: negated hex wraps to 1", true, "-$FFFFFFFFFFFFFFFF", -1);
+    row("seed: negated binary ones wrap to 1", true,
+        "-%1111111111111111111111111111111111111111111111111111111111111111", -1);
+    row("seed: negated hex wraps to the largest", true, "-$FFFFFFFF00000001", -1);
+    row("seed: most negative decimal", true, "-9223372036854775808", -1);
+    row("seed: one past in hex", true, "$100000000", -1);
+    row("seed: largest 64-bit hex", true, "$FFFFFFFFFFFFFFFF", -1);
 }
 
 void TestStrToInt::ranges()

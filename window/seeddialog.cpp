@@ -6,19 +6,24 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 SeedDialog::SeedDialog(std::uint32_t current, QWidget *parent)
     : QDialog(parent)
     , field(new QLineEdit(QString::number(current), this))
     , problem(new QLabel(this))
-    , chosen(current)
+    , current(current)
 {
     setWindowTitle(QStringLiteral("Startwert"));
-    auto *explanation = new QLabel(QStringLiteral(
-        "Der Zufallsgenerator wurde zuletzt mit diesem Startwert gestartet. Mit einem neuen "
-        "Startwert beginnt er von vorn: Dieselben Klicks ergeben dann dieselben Zahlen wie nach "
-        "„trimbalo --seed“ mit diesem Wert."), this);
+    auto *explanation = new QLabel(
+        QStringLiteral(
+            "Der Zufallsgenerator wurde zuletzt mit diesem Startwert gestartet. Mit einem neuen "
+            "Startwert beginnt er von vorn: Dieselben Klicks ergeben dann dieselben Zahlen wie "
+            "nach "
+            "„trimbalo --seed“ mit diesem Wert. OK mit unverändertem Wert lässt ihn weiterlaufen; "
+            "„Von vorn“ startet ihn mit dem angezeigten Wert neu, auch wenn er unverändert ist."),
+        this);
     explanation->setWordWrap(true);
     auto *label = new QLabel(QStringLiteral("&Startwert (0 bis 4294967295):"), this);
     label->setBuddy(field);
@@ -28,6 +33,11 @@ SeedDialog::SeedDialog(std::uint32_t current, QWidget *parent)
     problem->setAccessibleName(QStringLiteral("Fehler"));
     problem->hide();
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    QPushButton *again
+        = buttons->addButton(QStringLiteral("&Von vorn"), QDialogButtonBox::ActionRole);
+    again->setObjectName(QStringLiteral("vonVorn"));
+    connect(again, &QPushButton::clicked, this, &SeedDialog::startAnew);
     connect(buttons, &QDialogButtonBox::accepted, this, &SeedDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &SeedDialog::reject);
 
@@ -40,10 +50,10 @@ SeedDialog::SeedDialog(std::uint32_t current, QWidget *parent)
     resize(420, sizeHint().height());
 }
 
-void SeedDialog::accept()
+std::optional<std::uint32_t> SeedDialog::readSeed()
 {
     try {
-        chosen = StrToSeed(field->text().toStdString());
+        return StrToSeed(field->text().toStdString());
     } catch (const EConvertError &) {
         problem->setText(QStringLiteral("„%1“ ist kein Startwert: Erlaubt sind ganze Zahlen von 0 "
                                         "bis 4294967295.")
@@ -51,7 +61,24 @@ void SeedDialog::accept()
         problem->show();
         field->setFocus();
         field->selectAll();
-        return;
+        return std::nullopt;
     }
+}
+
+void SeedDialog::accept()
+{
+    const std::optional<std::uint32_t> seed = readSeed();
+    if (!seed)
+        return;
+    restart = *seed == current ? std::nullopt : seed;
+    QDialog::accept();
+}
+
+void SeedDialog::startAnew()
+{
+    const std::optional<std::uint32_t> seed = readSeed();
+    if (!seed)
+        return;
+    restart = seed;
     QDialog::accept();
 }

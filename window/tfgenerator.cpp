@@ -69,6 +69,11 @@ Tfgenerator::Tfgenerator(QWidget *parent)
             [this, list] { EventTrap::run(list, [this, list] { showStatistics(list); }); });
         connect(list, &NumberList::seedRequested, this,
             [this, list] { EventTrap::run(list, [this] { chooseSeed(); }); });
+        // An emptied list starts again with the seed in use.
+        connect(list->lines(), &QAbstractItemModel::modelReset, this, [this, list] {
+            seedStarts[list] = { { 0, SeedInUse() } };
+            showSeeds(list);
+        });
     }
 
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
@@ -80,6 +85,7 @@ Tfgenerator::Tfgenerator(QWidget *parent)
     EventTrap::bindClick(b_loeschen, this, &Tfgenerator::b_loeschenClick);
 
     FormCreate(this);
+    noteSeed(SeedInUse());
 }
 
 void Tfgenerator::b_loeschenClick(QObject *)
@@ -154,6 +160,7 @@ void Tfgenerator::showStatistics(NumberList *list)
         window->setObjectName(name);
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
+    showSeeds(list);
     window->show();
     window->raise();
     window->activateWindow();
@@ -162,16 +169,35 @@ void Tfgenerator::showStatistics(NumberList *list)
 void Tfgenerator::chooseSeed()
 {
     SeedDialog dialog(SeedInUse(), this);
-    if (dialog.exec() == QDialog::Accepted)
-        startFrom(dialog.seed());
+    if (dialog.exec() == QDialog::Accepted && dialog.restartFrom())
+        startFrom(*dialog.restartFrom());
 }
 
 void Tfgenerator::startFrom(std::uint32_t seed)
 {
     SeedWith(seed);
-    for (StatisticsWindow *window :
-        findChildren<StatisticsWindow *>(QString(), Qt::FindDirectChildrenOnly))
-        window->showSeed();
+    noteSeed(seed);
+}
+
+void Tfgenerator::noteSeed(std::uint32_t seed)
+{
+    for (NumberList *list : { ListBox1, ListBox2, ListBox3, ListBox4, ListBox5 }) {
+        const auto runs = std::int64_t(list->lines()->store().runs().size());
+        QList<KeyFigureModel::SeedStart> &starts = seedStarts[list];
+        // A seed no run came from yet is simply replaced.
+        if (!starts.isEmpty() && starts.last().firstRun == runs)
+            starts.last().seed = seed;
+        else
+            starts.append({ runs, seed });
+        showSeeds(list);
+    }
+}
+
+void Tfgenerator::showSeeds(NumberList *list)
+{
+    const QString name = QStringLiteral("Statistik_") + list->objectName();
+    if (auto *window = findChild<StatisticsWindow *>(name, Qt::FindDirectChildrenOnly))
+        window->showSeed(seedStarts[list]);
 }
 
 void Tfgenerator::FormCreate(QObject *)

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "keyfiguremodel.h"
+
 #include <QWidget>
 
 #include <cstdint>
+#include <map>
 
 class NumberList;
 class QLabel;
@@ -40,6 +43,12 @@ private:
     void chooseSeed();
     // Whether "a bis b" draws without repetition ("Ohne Wiederholung" in its list's menu).
     bool drawsWithoutRepetition() const;
+    // Notes that every list's next run comes from seed, and shows it in the statistics.
+    void noteSeed(std::uint32_t seed);
+    void showSeeds(NumberList *list);
+
+    // Per list, the seeds its runs came from: lines drawn before a new seed keep their old one.
+    std::map<const NumberList *, QList<KeyFigureModel::SeedStart>> seedStarts;
 
     QPushButton *BitBtn1;
     QPushButton *b_von0bis10;

@@ -523,13 +523,20 @@ class EndToEnd(unittest.TestCase):
             self.app.xdotool("key", "Up")
         self.app.xdotool("key", "Return")
 
-    def seed_dialog(self, list_name, new_seed=None):
-        """Opens "Startwert…", returns the seed it shows, and sets new_seed or cancels."""
+    def seed_dialog(self, list_name, new_seed=None, button=None):
+        """Opens "Startwert…", returns the seed it shows, and sets new_seed or cancels; with
+        button, leaves the field and presses that button ("Return" for the Enter key)."""
         self.choose_from_menu_end(list_name, 1)
         wait_for(lambda: self.app.windows("Startwert"), what="the seed dialog")
         field = self.accessible("Startwert", "text")
         shown = field.queryText().getText(0, -1)
-        if new_seed is None:
+        if button == "Return":
+            dialog = self.app.windows("Startwert")[0]
+            self.app.xdotool("windowfocus", "--sync", dialog)
+            self.app.xdotool("key", "Return")
+        elif button is not None:
+            self.accessible(button, "push button").queryAction().doAction(0)
+        elif new_seed is None:
             self.accessible("Abbrechen", "push button").queryAction().doAction(0)
         else:
             field.queryEditableText().setTextContents(str(new_seed))
@@ -559,6 +566,23 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(self.list_lines("Liste Würfelzahlen"), numbered(MT19937(777).dice(10)))
         self.assertEqual(self.seed_dialog("Liste 0 bis 10"), "777")
 
+    def test_seed_dialog_closed_unchanged_goes_on(self):
+        self.restart("--seed", "5489")
+        oracle = MT19937(5489)
+        expected = []
+        for button in ["OK", "Return"]:
+            with self.subTest(button):
+                self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 8)
+                expected += numbered(oracle.dice(8))
+                self.assertEqual(self.seed_dialog("Liste Würfelzahlen", button=button), "5489")
+        self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 8)
+        expected += numbered(oracle.dice(8))
+        self.assertEqual(self.list_lines("Liste Würfelzahlen"), expected)
+        # "Von vorn" repeats the first eight, unchanged value or not.
+        self.seed_dialog("Liste Würfelzahlen", button="Von vorn")
+        self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 8)
+        self.assertEqual(self.list_lines("Liste Würfelzahlen")[-8:], expected[:8])
+
     def test_seed_from_the_clock_is_shown(self):
         shown = int(self.seed_dialog("Liste nur dreistellig"))
         # The milliseconds since the system started, when the window opened.
@@ -568,12 +592,15 @@ class EndToEnd(unittest.TestCase):
 
     def test_bad_command_lines_are_refused_before_any_window(self):
         windows = self.app.windows("Trimbalo")
+        # Negative texts are no seeds however they wrap to 64 bits (to 1 and to 4294967295).
         for arguments in [["--seed", "12x"], ["--seed", "4294967296"], ["--seed", "-1"],
+                          ["--seed", "-$FFFFFFFFFFFFFFFF"], ["--seed", "-%" + "1" * 64],
+                          ["--seed", "-$FFFFFFFF00000001"], ["--seed=-4294967295"],
                           ["--seed"], ["extra"]]:
             with self.subTest(arguments):
                 run = subprocess.run([EXE, *arguments], env=self.app_env, capture_output=True,
                                      text=True, timeout=20)
-                self.assertNotEqual(run.returncode, 0)
+                self.assertEqual(run.returncode, 1)
                 self.assertEqual(run.stdout, "")
                 self.assertRegex(run.stderr, r"^trimbalo: .*(kein Startwert|Argument|fehlt)")
                 self.assertEqual(self.app.windows("Trimbalo"), windows)

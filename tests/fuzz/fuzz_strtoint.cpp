@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Fuzz target for the integer text conversion, the 0..65535 rule and the seed's 0..4294967295. For every input either the
-// conversion yields a value that survives formatting and converting back (and, for a plain
-// decimal text, equals what std::from_chars reads), or it raises EConvertError with exactly the
-// message for that text. Anything else aborts.
+// Fuzz target for the integer text conversion, the fields' 0..65535 rule and the seed's
+// 0..4294967295. For every input either the conversion yields a value that survives formatting
+// and converting back (and, for a plain decimal text, equals what std::from_chars reads), or it
+// raises EConvertError with exactly the message for that text. The fields judge the value after
+// its 64-bit wrap; a seed is judged on the text's own sign and magnitude, so a negative text is
+// never a seed, however it wraps. Anything else aborts.
 #include "strtoint.h"
 
 #include <charconv>
@@ -47,6 +49,13 @@ bool plainDecimal(std::string_view text, bool &isPlain, std::int64_t &value)
     return error == std::errc() && end == number.data() + number.size();
 }
 
+// Whether the text's sign, after the leading blanks, is a minus.
+bool hasMinus(std::string_view text)
+{
+    const std::size_t start = text.find_first_not_of(" \t");
+    return start != std::string_view::npos && text[start] == '-';
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -88,12 +97,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(value < 0 || value > 65535);
         require(hasMessage(error, text, " is not between 0 and 65535"));
     }
+
+    // The conversion negates a magnitude of at most 2^64 - 1 modulo 2^64, so the magnitude comes
+    // back exactly from the wrapped value.
+    const bool minus = hasMinus(text);
+    const std::uint64_t magnitude = minus ? 0u - std::uint64_t(value) : std::uint64_t(value);
+    const bool isSeed = (!minus || magnitude == 0) && magnitude <= 4294967295u;
     try {
         const std::uint32_t seed = StrToSeed(text);
-        require(value >= 0 && value <= 4294967295 && seed == value);
+        require(isSeed && seed == magnitude);
         require(StrToSeed(std::to_string(seed)) == seed);
     } catch (const EConvertError &error) {
-        require(value < 0 || value > 4294967295);
+        require(!isSeed);
         require(hasMessage(error, text, " is not between 0 and 4294967295"));
     }
     return 0;
