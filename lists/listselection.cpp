@@ -18,63 +18,47 @@ void extend(Spans &spans, Span span)
         spans.push_back(span);
 }
 
-Spans unite(const Spans &spans, Span with)
+Spans unite(const Spans &a, const Spans &b)
 {
     Spans result;
-    bool placed = false;
-    for (const Span &span : spans) {
-        if (!placed && with.first <= span.first) {
-            extend(result, with);
-            placed = true;
-        }
-        extend(result, span);
+    auto left = a.begin();
+    auto right = b.begin();
+    while (left != a.end() || right != b.end()) {
+        if (right == b.end() || (left != a.end() && left->first <= right->first))
+            extend(result, *left++);
+        else
+            extend(result, *right++);
     }
-    if (!placed)
-        extend(result, with);
     return result;
 }
 
-Spans subtract(const Spans &spans, Span without)
+// The rows of a outside b.
+Spans subtract(const Spans &a, const Spans &b)
 {
     Spans result;
-    for (const Span &span : spans) {
-        if (span.last < without.first || span.first > without.last) {
+    auto cut = b.begin();
+    for (Span span : a) {
+        while (cut != b.end() && cut->last < span.first)
+            ++cut;
+        bool left = true;
+        for (auto next = cut; next != b.end() && next->first <= span.last; ++next) {
+            if (next->first > span.first)
+                result.push_back({ span.first, next->first - 1 });
+            if (next->last >= span.last) {
+                left = false;
+                break;
+            }
+            span.first = std::max(span.first, next->last + 1);
+        }
+        if (left)
             result.push_back(span);
-            continue;
-        }
-        if (span.first < without.first)
-            result.push_back({ span.first, without.first - 1 });
-        if (span.last > without.last)
-            result.push_back({ without.last + 1, span.last });
     }
     return result;
 }
 
-// The rows of spans outside toggled, and the rows of toggled outside spans.
-Spans toggle(const Spans &spans, Span toggled)
+Spans toggle(const Spans &a, const Spans &b)
 {
-    Spans gaps;
-    int from = toggled.first;
-    for (const Span &span : spans) {
-        if (span.last < toggled.first || span.first > toggled.last)
-            continue;
-        if (span.first > from)
-            gaps.push_back({ from, span.first - 1 });
-        if (span.last >= toggled.last) {
-            from = toggled.last + 1;
-            break;
-        }
-        from = span.last + 1;
-    }
-    if (from <= toggled.last)
-        gaps.push_back({ from, toggled.last });
-    Spans parts = subtract(spans, toggled);
-    parts.insert(parts.end(), gaps.begin(), gaps.end());
-    std::sort(parts.begin(), parts.end(), [](Span a, Span b) { return a.first < b.first; });
-    Spans result;
-    for (const Span &part : parts)
-        extend(result, part);
-    return result;
+    return unite(subtract(a, b), subtract(b, a));
 }
 
 bool isEmpty(Span span)
@@ -89,14 +73,14 @@ void ListSelection::append(int count)
     // Lines added make the latest selection part of the rest, as in Qt's selection model.
     lines += count;
     committed = selected;
-    latest = { 0, -1 };
+    latest.clear();
 }
 
 void ListSelection::clear()
 {
     lines = 0;
     committed.clear();
-    latest = { 0, -1 };
+    latest.clear();
     selected.clear();
     currentRow = -1;
     anchor = -1;
@@ -113,21 +97,27 @@ bool ListSelection::isSelected(int row) const
 
 void ListSelection::select(Span span, Flags command)
 {
+    select(isEmpty(span) ? Spans() : Spans { span }, command);
+}
+
+void ListSelection::select(std::vector<Span> spans, Flags command)
+{
     if (command == QItemSelectionModel::NoUpdate)
         return;
+    spans = normalized(std::move(spans));
     // A command that does not replace the latest selection makes it part of the rest first.
     if (!(command & QItemSelectionModel::Current)) {
         committed = selected;
-        latest = { 0, -1 };
+        latest.clear();
     }
     if (command & QItemSelectionModel::Clear) {
         committed.clear();
-        latest = { 0, -1 };
+        latest.clear();
     }
     if (command
         & (QItemSelectionModel::Select | QItemSelectionModel::Deselect
             | QItemSelectionModel::Toggle)) {
-        latest = span;
+        latest = std::move(spans);
         latestCommand = command;
     }
     update();
@@ -135,7 +125,7 @@ void ListSelection::select(Span span, Flags command)
 
 void ListSelection::update()
 {
-    if (isEmpty(latest))
+    if (latest.empty())
         selected = committed;
     else if (latestCommand & QItemSelectionModel::Select)
         selected = unite(committed, latest);
@@ -330,14 +320,20 @@ void ListSelection::selectAll()
     select(between(0, lines - 1), QItemSelectionModel::ClearAndSelect);
 }
 
-void ListSelection::assign(std::vector<Span> spans)
+std::vector<ListSelection::Span> ListSelection::normalized(std::vector<Span> spans)
 {
     std::sort(
         spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.first < b.first; });
-    committed.clear();
+    Spans result;
     for (const Span &span : spans)
         if (!isEmpty(span))
-            extend(committed, span);
-    latest = { 0, -1 };
-    update();
+            extend(result, span);
+    return result;
+}
+
+void ListSelection::setCurrent(int row, Flags command)
+{
+    currentRow = row;
+    if (!(command & QItemSelectionModel::Current))
+        anchor = row;
 }

@@ -63,15 +63,17 @@ public:
     void space(Qt::KeyboardModifiers modifiers, bool selectKey = false);
     void selectAll();
 
-    // Changes made from outside, by a screen reader or a program: the selection as it now is,
-    // and the current line.
-    void assign(std::vector<Span> spans);
-    void setCurrent(int row) { currentRow = row; }
+    // Changes made from outside, by a screen reader or a program, through the selection model:
+    // QItemSelectionModel::select() on rows, and the current line moved with a command, which
+    // unless it extends the selection also moves the anchor.
+    void select(std::vector<Span> spans, Flags command);
+    void setCurrent(int row, Flags command);
 
 private:
     // QItemSelectionModel::select() on a span; an empty span (first > last) selects nothing
     // but still commits the latest selection where the command asks for that.
     void select(Span span, Flags command);
+    static std::vector<Span> normalized(std::vector<Span> spans);
     // The lines from one row to another, in either order.
     Span between(std::int64_t from, std::int64_t to) const;
     // The lines a rectangle from pixel from to pixel to touches.
@@ -83,7 +85,7 @@ private:
     int lines = 0;
     int rowHeight = 1;
     std::vector<Span> committed;
-    Span latest { 0, -1 };
+    std::vector<Span> latest;
     Flags latestCommand;
     std::vector<Span> selected;
 

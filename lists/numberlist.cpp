@@ -4,6 +4,7 @@
 #include "eventtrap.h"
 #include "linetextwriter.h"
 #include "listsaver.h"
+#include "listselectionmodel.h"
 #include "numberlistaccessible.h"
 #include "numberlistmodel.h"
 
@@ -17,7 +18,6 @@
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -55,8 +55,10 @@ NumberList::NumberList(QWidget *parent)
     NumberListAccessible::install();
     setSelectionMode(ExtendedSelection);
     setModel(lineModel);
-    connect(
-        selectionModel(), &QItemSelectionModel::selectionChanged, this, &NumberList::takeSelection);
+    QItemSelectionModel *plain = selectionModel();
+    shownSelection = new ListSelectionModel(lineModel, selection, this);
+    setSelectionModel(shownSelection);
+    delete plain;
     edgeScroll.setInterval(50);
     connect(&edgeScroll, &QTimer::timeout, this, &NumberList::scrollAtEdge);
 }
@@ -186,25 +188,7 @@ void NumberList::selectAll()
 
 void NumberList::showSelection()
 {
-    const QScopedValueRollback showing(showingSelection, true);
-    const int row = selection.current();
-    const QModelIndex current = row >= 0 ? lineModel->index(row) : QModelIndex();
-    if (current != currentIndex())
-        selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-    QItemSelection rows;
-    for (const ListSelection::Span &span : selection.spans())
-        rows.append(QItemSelectionRange(lineModel->index(span.first), lineModel->index(span.last)));
-    selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
-}
-
-void NumberList::takeSelection()
-{
-    if (showingSelection)
-        return;
-    std::vector<ListSelection::Span> spans;
-    for (const QItemSelectionRange &range : selectionModel()->selection())
-        spans.push_back({ range.top(), range.bottom() });
-    selection.assign(std::move(spans));
+    shownSelection->show();
 }
 
 void NumberList::copySelected() const
@@ -525,8 +509,6 @@ void NumberList::rowsInserted(const QModelIndex &parent, int start, int end)
 
 void NumberList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    if (!showingSelection)
-        selection.setCurrent(current.isValid() ? current.row() : -1);
     if (current.isValid() && hasFocus()) {
         QAccessibleEvent focusEvent(this, QAccessible::Focus);
         focusEvent.setChild(current.row());

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+class ListSelectionModel;
 class NumberListModel;
 class QMenu;
 
@@ -83,12 +84,10 @@ protected:
 private:
     void copyRows(std::vector<std::pair<int, int>> ranges) const;
     void addActions(QMenu &menu);
-    // Every key and mouse event that selects goes to the list's ListSelection, in rows rather
-    // than pixels, which cannot reach far rows of a long list; the selection model then shows
-    // what it holds.
+    // Every key and mouse event that selects goes to the list's ListSelection, which works in
+    // 64 bits and reaches the far rows of a long list; the selection model then shows what it
+    // holds.
     void showSelection();
-    // The selection as a screen reader or a program set it through the selection model.
-    void takeSelection();
     // While a drag holds the pointer at an edge the list scrolls a line at a time.
     void scrollAtEdge();
     int rowHeight() const;
@@ -103,7 +102,7 @@ private:
     QString listCaption;
     QList<QAction *> options;
     ListSelection selection;
-    bool showingSelection = false;
+    ListSelectionModel *shownSelection;
     QPoint dragPoint;
     QTimer edgeScroll;
     mutable int cachedRowHeight = 0;

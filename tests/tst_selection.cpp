@@ -17,7 +17,8 @@ namespace {
 //   below or above it; a row may lie above the first line or past the last; mouse moves carry
 //   the left button); click below (just below the last line, or the top of an empty list);
 // - key Down, key PageDown, key Space, key A (any Qt::Key_ name without its prefix);
-// - clear (all lines removed), append 20 (lines added at the end);
+// - clear (all lines removed), append 20 (lines added at the end), current 5 (the program
+//   makes a line current);
 // - mods: shift, ctrl, or both (ctrl+shift).
 struct Step
 {
@@ -157,12 +158,19 @@ public:
 
     void perform(const Step &step)
     {
+        // QListView lays its rows out again when the event loop next runs, which the test
+        // does not run: it is done at once, as it would be before the user's next step.
         if (step.action == QLatin1String("clear")) {
             list->lines()->clear();
             rows.clear();
+            reference->doItemsLayout();
         } else if (step.action == QLatin1String("append")) {
             list->lines()->appendRun(step.row, { 1, 6 }, [] { return 1; });
             rows.append(step.row);
+            reference->doItemsLayout();
+        } else if (step.action == QLatin1String("current")) {
+            for (QAbstractItemView *view : views())
+                view->setCurrentIndex(view->model()->index(step.row, 0));
         } else {
             for (QAbstractItemView *view : views())
                 perform(view, step);
@@ -315,10 +323,12 @@ private:
             drag << held + QStringLiteral("release ") + at;
             return drag.join(QStringLiteral("; "));
         }
-        if (kind < 90) {
+        if (kind < 89) {
             lines = 0;
             return QStringLiteral("clear");
         }
+        if (kind < 91)
+            return QStringLiteral("current %1").arg(row());
         const int more = pick({ 1, 2, 5, 12, 30 });
         lines += more;
         return QStringLiteral("append %1").arg(more);
