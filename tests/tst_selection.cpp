@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "listselection.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 
@@ -359,6 +360,7 @@ private slots:
     void sameAsQListView_data();
     void sameAsQListView();
     void sameAsQListViewOnRandomSequences();
+    void spansReachTheRowLimit();
 
 private:
     QWidget window;
@@ -494,6 +496,50 @@ void TestSelection::sameAsQListViewOnRandomSequences()
                                      .arg(done.join(QStringLiteral("; ")), difference)));
         }
     }
+}
+
+// The selection alone, on as many lines as a list can hold: far rows are reached in 64-bit
+// pixels and held as spans, whatever lies between them.
+void TestSelection::spansReachTheRowLimit()
+{
+    using Span = ListSelection::Span;
+    using Spans = std::vector<Span>;
+    const int last = std::numeric_limits<int>::max() - 1;
+    const int height = 23;
+    const auto y = [&](int row) { return std::int64_t(row) * height + height / 2; };
+    ListSelection selection;
+    selection.setRowHeight(height);
+    selection.append(last + 1);
+
+    selection.press(y(last), Qt::LeftButton, {}, last - 10);
+    selection.release(y(last), Qt::LeftButton, {});
+    QCOMPARE(selection.spans(), Spans({ { last, last } }));
+    selection.moveTo(0, Qt::ShiftModifier);
+    QCOMPARE(selection.spans(), Spans({ { 0, last } }));
+    QCOMPARE(selection.current(), 0);
+
+    selection.press(y(1'000'000'000), Qt::LeftButton, Qt::ControlModifier, 999'999'990);
+    selection.release(y(1'000'000'000), Qt::LeftButton, Qt::ControlModifier);
+    QCOMPARE(selection.spans(), Spans({ { 0, 999'999'999 }, { 1'000'000'001, last } }));
+    selection.moveTo(last, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(selection.spans(), Spans({ { 0, 999'999'999 }, { 1'000'000'001, last } }));
+    QCOMPARE(selection.current(), last);
+
+    // A drag from the last line up to the first one, and a Ctrl-drag that takes lines out.
+    selection.press(y(last), Qt::LeftButton, {}, last - 10);
+    selection.move(y(0), {});
+    QCOMPARE(selection.spans(), Spans({ { 0, last } }));
+    selection.release(y(0), Qt::LeftButton, {});
+    selection.press(y(5), Qt::LeftButton, Qt::ControlModifier, 0);
+    selection.move(y(last - 1), Qt::ControlModifier);
+    selection.release(y(last - 1), Qt::LeftButton, Qt::ControlModifier);
+    QCOMPARE(selection.spans(), Spans({ { 0, 4 }, { last, last } }));
+    QVERIFY(selection.isSelected(last));
+    QVERIFY(!selection.isSelected(last - 1));
+
+    selection.clear();
+    QCOMPARE(selection.spans(), Spans());
+    QCOMPARE(selection.current(), -1);
 }
 
 QTEST_MAIN(TestSelection)
