@@ -3,6 +3,7 @@
 #include "numberlist.h"
 #include "numberlistmodel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QListView>
 #include <QRegularExpression>
@@ -19,7 +20,8 @@ namespace {
 //   the left button); click below (just below the last line, or the top of an empty list);
 // - key Down, key PageDown, key Space, key A (any Qt::Key_ name without its prefix);
 // - clear (all lines removed), append 20 (lines added at the end), current 5 (the program
-//   makes a line current);
+//   makes a line current), select 5 and unselect 5 (a screen reader selects a line or takes it
+//   out of the selection);
 // - mods: shift, ctrl, or both (ctrl+shift).
 struct Step
 {
@@ -172,6 +174,16 @@ public:
         } else if (step.action == QLatin1String("current")) {
             for (QAbstractItemView *view : views())
                 view->setCurrentIndex(view->model()->index(step.row, 0));
+        } else if (step.action == QLatin1String("select")
+            || step.action == QLatin1String("unselect")) {
+            for (QAbstractItemView *view : views()) {
+                QAccessibleTableInterface *table
+                    = QAccessible::queryAccessibleInterface(view)->tableInterface();
+                if (step.action == QLatin1String("select"))
+                    table->selectRow(step.row);
+                else
+                    table->unselectRow(step.row);
+            }
         } else {
             for (QAbstractItemView *view : views())
                 perform(view, step);
@@ -330,6 +342,8 @@ private:
         }
         if (kind < 91)
             return QStringLiteral("current %1").arg(row());
+        if (kind < 94)
+            return QStringLiteral("%1 %2").arg(between(0, 1) ? "select" : "unselect").arg(row());
         const int more = pick({ 1, 2, 5, 12, 30 });
         lines += more;
         return QStringLiteral("append %1").arg(more);
