@@ -5,6 +5,7 @@
 #include "eventtrap.h"
 #include "linetextwriter.h"
 #include "listsaver.h"
+#include "listselectionmodel.h"
 #include "numberlistaccessible.h"
 #include "numberlistmodel.h"
 
@@ -29,6 +30,10 @@ NumberList::NumberList(QWidget *parent)
     NumberListAccessible::install();
     setSelectionMode(ExtendedSelection);
     setModel(lineModel);
+    QItemSelectionModel *plain = selectionModel();
+    shownSelection = new ListSelectionModel(lineModel, selection, this);
+    setSelectionModel(shownSelection);
+    delete plain;
     edgeScroll.setInterval(50);
     connect(&edgeScroll, &QTimer::timeout, this, &NumberList::scrollAtEdge);
 }
@@ -75,6 +80,12 @@ int NumberList::rowAt(int y) const
 {
     const qint64 row = topRow() + qint64(std::floor(double(y) / rowHeight()));
     return int(std::clamp<qint64>(row, -1, lineModel->lineCount()));
+}
+
+std::int64_t NumberList::pixelOf(int y)
+{
+    selection.setRowHeight(rowHeight());
+    return std::int64_t(topRow()) * rowHeight() + y;
 }
 
 QRect NumberList::visualRect(const QModelIndex &index) const
@@ -138,17 +149,21 @@ void NumberList::doItemsLayout()
 void NumberList::reset()
 {
     QListView::reset();
+    selection.clear();
+    selection.append(lineModel->lineCount());
     updateGeometries();
 }
 
 void NumberList::selectAll()
 {
     // One range for the whole list, however long it is.
-    anchorRow = 0;
-    if (lineModel->lineCount() > 0)
-        selectionModel()->select(
-            QItemSelection(lineModel->index(0), lineModel->index(lineModel->lineCount() - 1)),
-            QItemSelectionModel::ClearAndSelect);
+    selection.selectAll();
+    showSelection();
+}
+
+void NumberList::showSelection()
+{
+    shownSelection->show();
 }
 
 void NumberList::copySelected() const
@@ -182,144 +197,108 @@ void NumberList::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Select) {
+        selection.space(event->modifiers(), event->key() == Qt::Key_Select);
+        showSelection();
+        event->accept();
+        return;
+    }
     static const QHash<int, CursorAction> moves = { { Qt::Key_Up, MoveUp },
-        { Qt::Key_Down, MoveDown }, { Qt::Key_PageUp, MovePageUp },
-        { Qt::Key_PageDown, MovePageDown }, { Qt::Key_Home, MoveHome }, { Qt::Key_End, MoveEnd } };
+        { Qt::Key_Down, MoveDown }, { Qt::Key_Left, MoveLeft }, { Qt::Key_Right, MoveRight },
+        { Qt::Key_PageUp, MovePageUp }, { Qt::Key_PageDown, MovePageDown },
+        { Qt::Key_Home, MoveHome }, { Qt::Key_End, MoveEnd } };
     const auto move = moves.constFind(event->key());
-    if (move == moves.cend() || lineModel->lineCount() == 0) {
+    if (move == moves.cend()) {
         QListView::keyPressEvent(event);
         return;
     }
     const QModelIndex target = moveCursor(*move, event->modifiers());
-    const auto command = selectionCommand(target, event);
-    applySelection(target.row(), command);
-    moveCurrent(target.row(), command & QItemSelectionModel::Current);
+    // A key that moves nothing goes on to the window, as in Qt's own views.
+    if (!target.isValid() || target == currentIndex()) {
+        event->ignore();
+        return;
+    }
+    selection.moveTo(target.row(), event->modifiers());
+    showSelection();
     event->accept();
 }
 
 void NumberList::mousePressEvent(QMouseEvent *event)
 {
-    const int row = rowAt(int(event->position().y()));
-    if (event->button() != Qt::LeftButton || row < 0 || row >= lineModel->lineCount()) {
-        QListView::mousePressEvent(event);
-        return;
-    }
     setFocus(Qt::MouseFocusReason);
-    const auto command = selectionCommand(lineModel->index(row), event);
-    // A press on a selected line leaves the selection to the release, so that the press can
-    // still become a drag.
-    selectOnRelease = command == QItemSelectionModel::NoUpdate
-        && selectionModel()->isSelected(lineModel->index(row));
-    applySelection(row, command);
-    moveCurrent(row, command & QItemSelectionModel::Current);
-    // A Ctrl-drag selects or deselects its lines as the press did its line.
-    dragSelects = selectionModel()->isSelected(lineModel->index(row));
-    dragFrom = anchorRow;
-    pressedRow = row;
+    selection.press(
+        pixelOf(int(event->position().y())), event->button(), event->modifiers(), topRow());
+    showSelection();
     event->accept();
 }
 
 void NumberList::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!(event->buttons() & Qt::LeftButton) || dragFrom < 0) {
+    if (!(event->buttons() & Qt::LeftButton)) {
         QListView::mouseMoveEvent(event);
         return;
     }
     dragPoint = event->position().toPoint();
-    const int under = std::clamp(rowAt(dragPoint.y()), 0, lineModel->lineCount() - 1);
-    dragCommand = selectionCommand(lineModel->index(under), event);
-    if (dragCommand & QItemSelectionModel::Toggle)
-        dragCommand = (dragCommand & ~QItemSelectionModel::Toggle)
-            | (dragSelects ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+    selection.move(pixelOf(dragPoint.y()), event->modifiers());
+    showSelection();
     // Near an edge the list scrolls on a timer, a line at a time, while the button is held.
     const int y = dragPoint.y();
-    if (y < autoScrollMargin() || y >= viewport()->height() - autoScrollMargin()) {
+    if (selection.dragging()
+        && (y < autoScrollMargin() || y >= viewport()->height() - autoScrollMargin())) {
         if (!edgeScroll.isActive())
             edgeScroll.start();
     } else {
         edgeScroll.stop();
     }
-    if (viewport()->rect().contains(dragPoint))
-        dragTo(rowAt(y));
     event->accept();
 }
 
 void NumberList::scrollAtEdge()
 {
-    if (dragFrom < 0) {
+    if (!selection.dragging() || lineModel->lineCount() == 0) {
         edgeScroll.stop();
         return;
     }
     const bool up = dragPoint.y() < viewport()->height() / 2;
     verticalScrollBar()->setValue(topRow() + (up ? -1 : 1));
-    // The line under the pointer, or the first or last whole line in sight past an edge.
-    const int lastInSight = std::min(topRow() + visibleRows() - 1, lineModel->lineCount() - 1);
-    dragTo(std::clamp(rowAt(dragPoint.y()), topRow(), lastInSight));
-}
-
-void NumberList::dragTo(int row)
-{
-    row = std::clamp(row, 0, lineModel->lineCount() - 1);
-    if (dragCommand != QItemSelectionModel::NoUpdate)
-        selectionModel()->select(span(dragFrom, row), dragCommand);
-    moveCurrent(row, true);
+    // The pointer, or the first or last whole line in sight past an edge.
+    const int lastInSight = std::min(visibleRows(), lineModel->lineCount() - topRow());
+    selection.dragOn(pixelOf(std::clamp(dragPoint.y(), 0, lastInSight * rowHeight() - 1)));
+    showSelection();
 }
 
 void NumberList::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && dragFrom >= 0) {
-        const int row = rowAt(int(event->position().y()));
-        if (selectOnRelease && row == pressedRow)
-            applySelection(row, QItemSelectionModel::ClearAndSelect);
-        selectOnRelease = false;
-        edgeScroll.stop();
-        dragFrom = -1;
-        pressedRow = -1;
-        event->accept();
-        return;
-    }
-    QListView::mouseReleaseEvent(event);
+    edgeScroll.stop();
+    selection.release(pixelOf(int(event->position().y())), event->button(), event->modifiers());
+    showSelection();
+    event->accept();
 }
 
-void NumberList::applySelection(int row, QItemSelectionModel::SelectionFlags command)
+void NumberList::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // A command for the current selection reaches from the anchor row; any other starts a new
-    // one at row. Either way one range of rows, however far apart its ends.
-    if (command & QItemSelectionModel::Current) {
-        if (anchorRow < 0 || anchorRow >= lineModel->lineCount())
-            anchorRow = currentIndex().isValid() ? currentIndex().row() : 0;
-        selectionModel()->select(span(anchorRow, row), command);
-        return;
-    }
-    anchorRow = row;
-    if (command != QItemSelectionModel::NoUpdate)
-        selectionModel()->select(span(row, row), command);
-}
-
-QItemSelection NumberList::span(int from, int to) const
-{
-    return { lineModel->index(std::min(from, to)), lineModel->index(std::max(from, to)) };
-}
-
-void NumberList::moveCurrent(int row, bool keepAnchor)
-{
-    extendingSelection = keepAnchor;
-    selectionModel()->setCurrentIndex(lineModel->index(row), QItemSelectionModel::NoUpdate);
-    extendingSelection = false;
-    scrollTo(lineModel->index(row));
+    selection.doubleClick(
+        pixelOf(int(event->position().y())), event->button(), event->modifiers(), topRow());
+    showSelection();
+    event->accept();
 }
 
 void NumberList::addActions(QMenu &menu)
 {
-    QAction *copy = menu.addAction(
-        QStringLiteral("Kopieren"), this, [this] { EventTrap::run(this, [this] { copySelected(); }); });
+    QAction *copy = menu.addAction(QStringLiteral("Kopieren"), this,
+        [this] { EventTrap::run(this, [this] { copySelected(); }); });
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(selectionModel()->hasSelection());
-    QAction *copyEverything = menu.addAction(
-        QStringLiteral("Alle kopieren"), this, [this] { EventTrap::run(this, [this] { copyAll(); }); });
+    QAction *copyEverything = menu.addAction(QStringLiteral("Alle kopieren"), this,
+        [this] { EventTrap::run(this, [this] { copyAll(); }); });
     copyEverything->setEnabled(lineModel->lineCount() > 0);
-    QAction *save = menu.addAction(
-        QStringLiteral("Speichern unter…"), this, [this] { EventTrap::run(this, [this] { saveAs(); }); });
+    QAction *save = menu.addAction(QStringLiteral("Speichern unter…"), this,
+        [this] { EventTrap::run(this, [this] { saveAs(); }); });
     save->setShortcut(QKeySequence::Save);
     menu.addAction(QStringLiteral("Statistik…"), this, &NumberList::statisticsRequested);
     menu.addSeparator();
@@ -478,6 +457,7 @@ void NumberList::changeEvent(QEvent *event)
 
 void NumberList::rowsInserted(const QModelIndex &parent, int start, int end)
 {
+    selection.append(end - start + 1);
     // Skips QListView's bookkeeping of every inserted line.
     QAbstractItemView::rowsInserted(parent, start, end);
     updateGeometries();
@@ -486,9 +466,6 @@ void NumberList::rowsInserted(const QModelIndex &parent, int start, int end)
 
 void NumberList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    // A move of the current line that does not extend a selection starts the next one there.
-    if (!extendingSelection && current.isValid())
-        anchorRow = current.row();
     if (current.isValid() && hasFocus()) {
         QAccessibleEvent focusEvent(this, QAccessible::Focus);
         focusEvent.setChild(current.row());

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "listselection.h"
+
 #include <QListView>
 #include <QTimer>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 class ClipboardCopy;
+class ListSelectionModel;
 class NumberListModel;
 class QMenu;
 
@@ -72,6 +76,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -80,35 +85,28 @@ protected:
 
 private:
     void addActions(QMenu &menu);
-    // Selection by rows: the keys and the mouse select what Qt's own views would (their
-    // selectionCommand() for the event), but from the anchor row rather than through pixel
-    // coordinates, which cannot reach far rows of a long list.
-    void applySelection(int row, QItemSelectionModel::SelectionFlags command);
-    QItemSelection span(int from, int to) const;
-    // Makes row the current line; unless keepAnchor, the next selection starts from it.
-    void moveCurrent(int row, bool keepAnchor);
-    // A drag: selects from its start to row; scrolls while the pointer is at an edge.
-    void dragTo(int row);
+    // Every key and mouse event that selects goes to the list's ListSelection, which works in
+    // 64 bits and reaches the far rows of a long list; the selection model then shows what it
+    // holds.
+    void showSelection();
+    // While a drag holds the pointer at an edge the list scrolls a line at a time.
     void scrollAtEdge();
     int rowHeight() const;
     int contentWidth() const;
     int topRow() const;
     int visibleRows() const;
     int rowAt(int y) const;
+    // The pixel at y of the whole list's height, counted from the first line's top.
+    std::int64_t pixelOf(int y);
 
     NumberListModel *lineModel;
     ClipboardCopy *copier;
     QString listCaption;
     QList<QAction *> options;
-    int anchorRow = -1;
-    int dragFrom = -1;
-    int pressedRow = -1;
-    QItemSelectionModel::SelectionFlags dragCommand;
+    ListSelection selection;
+    ListSelectionModel *shownSelection;
     QPoint dragPoint;
     QTimer edgeScroll;
-    bool selectOnRelease = false;
-    bool dragSelects = false;
-    bool extendingSelection = false;
     mutable int cachedRowHeight = 0;
     mutable int cachedContentWidth = 0;
 };
