@@ -532,27 +532,13 @@ void NumberList::currentChanged(const QModelIndex &current, const QModelIndex &p
     // A move of the current line that does not extend a selection starts the next one there.
     if (!extendingSelection && current.isValid())
         anchorRow = current.row();
-    if (current.isValid() && hasFocus()) {
-        QAccessibleEvent focusEvent(this, QAccessible::Focus);
-        focusEvent.setChild(current.row());
-        QAccessible::updateAccessibility(&focusEvent);
-    }
+    if (current.isValid() && hasFocus())
+        NumberListAccessible::announceCurrentLine(this, current.row());
     QAbstractItemView::currentChanged(current, previous);
 }
 
 void NumberList::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
-    // One event for each change, naming its first line: selecting all of a huge list must not
-    // send an event for every line.
-    if (!selected.isEmpty()) {
-        QAccessibleEvent addEvent(this, QAccessible::SelectionAdd);
-        addEvent.setChild(selected.first().top());
-        QAccessible::updateAccessibility(&addEvent);
-    }
-    if (!deselected.isEmpty()) {
-        QAccessibleEvent removeEvent(this, QAccessible::SelectionRemove);
-        removeEvent.setChild(deselected.first().top());
-        QAccessible::updateAccessibility(&removeEvent);
-    }
+    NumberListAccessible::announceSelectionChange(this, selected, deselected);
     QAbstractItemView::selectionChanged(selected, deselected);
 }
