@@ -57,6 +57,20 @@ def main():
           f"(max {a11y['count_max_s'] * 1e3:.2f}) | {a11y['count_median_s'] * 1e3:.2f} |")
     print(f"| AT-SPI selected rows | listing the selected rows of {a11y['lines']:,}: the first "
           f"{a11y['listed']:,} | {a11y['list_s'] * 1e3:.1f} |")
+    questions = a11y["questions"]
+    children = questions["GetChildren"]
+    slowest_name, slowest = max(questions.items(), key=lambda item: item[1]["max_s"])
+    growth = max(question["growth_mib"] for question in questions.values())
+    walks = a11y["walks"]
+    walks_ms = (walks["count_items_s"] + walks["find_focused_s"]) * 1e3
+    print(f"| AT-SPI GetChildren | {a11y['long_lines']:,} lines: {children['children']} children, "
+          f"median of 20 (max {children['max_s'] * 1e3:.2f}) | {children['median_s'] * 1e3:.2f} |")
+    print(f"| AT-SPI slowest question | {slowest_name}, slowest of 20, the slowest of "
+          f"{len(questions)} questions on {a11y['long_lines']:,} lines (largest growth "
+          f"{growth:.2f} MiB) | {slowest['max_s'] * 1e3:.2f} |")
+    print(f"| AT-SPI Orca's walks | on entering the list of {a11y['long_lines']:,} lines: counting "
+          f"its {walks['items']} items and finding the focused one, through pyatspi | "
+          f"{walks_ms:.1f} |")
 
     floor = milliseconds(runs["BM_Floor"])
     clicks = [r for n, r in runs.items() if n.startswith("BM_Click/")]
@@ -113,6 +127,13 @@ def main():
          selected_count <= 1),
         ("AT-SPI selected count, 1,310,700 selected, slowest (ms)", a11y_count, "<= 50",
          a11y_count <= 50),
+        ("AT-SPI GetChildren, 10 million lines, slowest (ms)", children["max_s"] * 1e3, "<= 100",
+         children["max_s"] * 1e3 <= 100),
+        ("AT-SPI slowest question, 10 million lines (ms)", slowest["max_s"] * 1e3, "<= 100",
+         slowest["max_s"] * 1e3 <= 100),
+        ("AT-SPI largest memory growth of one question (MiB)", growth, "<= 16", growth <= 16),
+        ("Orca's walks on entering a list of 10 million lines (ms)", walks_ms, "<= 500",
+         walks_ms <= 500),
         ("dice click with statistics open / without", with_statistics, "<= 1.1",
          with_statistics <= 1.1),
         ("open statistics on 10 million lines (ms)", open_statistics, "<= 50",

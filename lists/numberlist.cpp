@@ -466,27 +466,13 @@ void NumberList::rowsInserted(const QModelIndex &parent, int start, int end)
 
 void NumberList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    if (current.isValid() && hasFocus()) {
-        QAccessibleEvent focusEvent(this, QAccessible::Focus);
-        focusEvent.setChild(current.row());
-        QAccessible::updateAccessibility(&focusEvent);
-    }
+    if (current.isValid() && hasFocus())
+        NumberListAccessible::announceCurrentLine(this, current.row());
     QAbstractItemView::currentChanged(current, previous);
 }
 
 void NumberList::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
-    // One event for each change, naming its first line: selecting all of a huge list must not
-    // send an event for every line.
-    if (!selected.isEmpty()) {
-        QAccessibleEvent addEvent(this, QAccessible::SelectionAdd);
-        addEvent.setChild(selected.first().top());
-        QAccessible::updateAccessibility(&addEvent);
-    }
-    if (!deselected.isEmpty()) {
-        QAccessibleEvent removeEvent(this, QAccessible::SelectionRemove);
-        removeEvent.setChild(deselected.first().top());
-        QAccessible::updateAccessibility(&removeEvent);
-    }
+    NumberListAccessible::announceSelectionChange(this, selected, deselected);
     QAbstractItemView::selectionChanged(selected, deselected);
 }

@@ -19,6 +19,10 @@ constexpr qsizetype keptLines = 4096;
 // screen reader gets the first. selectedRowCount() stays exact.
 constexpr int listedCells = 4096;
 
+// More lines than any screen shows at once; a viewport taller than this many lines (a tiny font
+// on a huge window) gives only the first of them as children.
+constexpr int sightLimit = 1024;
+
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     if (className == QLatin1String("NumberList"))
@@ -59,19 +63,76 @@ void NumberListAccessible::forgetLines() const
     lines.clear();
 }
 
+void NumberListAccessible::forgetLinesButChildren() const
+{
+    // The children keep their interfaces: a screen reader holds the current line's from its
+    // focus event on.
+    const Children children = this->children();
+    for (auto known = lines.begin(); known != lines.end();) {
+        const int row = known.key();
+        if ((row >= children.first && row <= children.last) || row == children.current) {
+            ++known;
+        } else {
+            QAccessible::deleteAccessibleInterface(*known);
+            known = lines.erase(known);
+        }
+    }
+}
+
+NumberListAccessible::Children NumberListAccessible::children() const
+{
+    NumberList *view = list();
+    Children children;
+    const int height = view->viewport()->height();
+    if (const QModelIndex top = view->indexAt(QPoint(0, 0)); top.isValid() && height > 0) {
+        const QModelIndex bottom = view->indexAt(QPoint(0, height - 1));
+        children.first = top.row();
+        children.last = std::min(bottom.isValid() ? bottom.row() : view->lines()->lineCount() - 1,
+            children.first + sightLimit - 1);
+    }
+    const QModelIndex current = view->currentIndex();
+    if (current.isValid() && (current.row() < children.first || current.row() > children.last))
+        children.current = current.row();
+    return children;
+}
+
+int NumberListAccessible::rowOfChild(int index) const
+{
+    const Children children = this->children();
+    if (index < 0 || index >= children.count())
+        return -1;
+    if (children.current >= 0 && children.current < children.first) {
+        if (index == 0)
+            return children.current;
+        --index;
+    }
+    return index <= children.last - children.first ? children.first + index : children.current;
+}
+
 int NumberListAccessible::childCount() const
+{
+    return children().count();
+}
+
+int NumberListAccessible::rowCount() const
 {
     return list()->lines()->lineCount();
 }
 
 QAccessibleInterface *NumberListAccessible::child(int index) const
 {
-    if (index < 0 || index >= childCount())
+    const int row = rowOfChild(index);
+    return row < 0 ? nullptr : line(row);
+}
+
+QAccessibleInterface *NumberListAccessible::line(int row) const
+{
+    if (row < 0 || row >= rowCount())
         return nullptr;
-    if (const auto known = lines.constFind(index); known != lines.cend())
+    if (const auto known = lines.constFind(row); known != lines.cend())
         return QAccessible::accessibleInterface(*known);
-    auto *line = new NumberLineAccessible(const_cast<NumberListAccessible *>(this), index);
-    lines.insert(index, QAccessible::registerAccessibleInterface(line));
+    auto *line = new NumberLineAccessible(const_cast<NumberListAccessible *>(this), row);
+    lines.insert(row, QAccessible::registerAccessibleInterface(line));
     if (lines.size() > keptLines && !trimPending) {
         // An interface handed out stays valid while its caller can use it: the cache is
         // trimmed once control is back in the event loop, never within a call that collects.
@@ -79,10 +140,10 @@ QAccessibleInterface *NumberListAccessible::child(int index) const
         QMetaObject::invokeMethod(
             list(),
             [id = QAccessible::uniqueId(const_cast<NumberListAccessible *>(this))] {
-                if (auto *self = static_cast<NumberListAccessible *>(
-                        QAccessible::accessibleInterface(id))) {
+                if (auto *self
+                    = static_cast<NumberListAccessible *>(QAccessible::accessibleInterface(id))) {
                     self->trimPending = false;
-                    self->forgetLines();
+                    self->forgetLinesButChildren();
                 }
             },
             Qt::QueuedConnection);
@@ -94,7 +155,14 @@ int NumberListAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
     if (!child || child->parent() != this || child->role() != QAccessible::ListItem)
         return -1;
-    return static_cast<const NumberLineAccessible *>(child)->rowIndex();
+    const int row = static_cast<const NumberLineAccessible *>(child)->rowIndex();
+    const Children children = this->children();
+    const int before = children.current >= 0 && children.current < children.first ? 1 : 0;
+    if (row >= children.first && row <= children.last)
+        return before + row - children.first;
+    if (row == children.current)
+        return before ? 0 : children.last - children.first + 1;
+    return -1;
 }
 
 QAccessibleInterface *NumberListAccessible::childAt(int x, int y) const
@@ -105,13 +173,13 @@ QAccessibleInterface *NumberListAccessible::childAt(int x, int y) const
     if (!view->viewport()->rect().contains(inView))
         return nullptr;
     const QModelIndex index = view->indexAt(inView);
-    return index.isValid() ? child(index.row()) : nullptr;
+    return index.isValid() ? line(index.row()) : nullptr;
 }
 
 QAccessibleInterface *NumberListAccessible::focusChild() const
 {
     const QModelIndex current = list()->currentIndex();
-    return list()->hasFocus() && current.isValid() ? child(current.row()) : nullptr;
+    return list()->hasFocus() && current.isValid() ? line(current.row()) : nullptr;
 }
 
 void *NumberListAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -123,7 +191,7 @@ void *NumberListAccessible::interface_cast(QAccessible::InterfaceType type)
 
 QAccessibleInterface *NumberListAccessible::cellAt(int row, int column) const
 {
-    return column == 0 ? child(row) : nullptr;
+    return column == 0 ? line(row) : nullptr;
 }
 
 QList<std::pair<int, int>> NumberListAccessible::selectedRanges() const
@@ -173,7 +241,7 @@ QList<QAccessibleInterface *> NumberListAccessible::selectedCells() const
     QList<QAccessibleInterface *> cells;
     for (const auto &[first, last] : selectedRanges())
         for (int row = first; row <= last && cells.size() < listedCells; ++row)
-            cells.append(child(row));
+            cells.append(line(row));
     return cells;
 }
 
@@ -184,7 +252,7 @@ bool NumberListAccessible::isRowSelected(int row) const
 
 bool NumberListAccessible::selectRow(int row)
 {
-    if (row < 0 || row >= childCount())
+    if (row < 0 || row >= rowCount())
         return false;
     list()->selectionModel()->select(list()->lines()->index(row), QItemSelectionModel::Select);
     return true;
@@ -192,7 +260,7 @@ bool NumberListAccessible::selectRow(int row)
 
 bool NumberListAccessible::unselectRow(int row)
 {
-    if (row < 0 || row >= childCount())
+    if (row < 0 || row >= rowCount())
         return false;
     list()->selectionModel()->select(list()->lines()->index(row), QItemSelectionModel::Deselect);
     return true;
@@ -204,4 +272,52 @@ void NumberListAccessible::modelChange(QAccessibleTableModelChangeEvent *event)
     // afresh.
     if (event->modelChangeType() != QAccessibleTableModelChangeEvent::RowsInserted)
         forgetLines();
+}
+
+namespace {
+
+NumberListAccessible *accessibleOf(NumberList *list)
+{
+    // Without a screen reader nothing is made: asking for the interface would switch
+    // accessibility on.
+    if (!QAccessible::isActive())
+        return nullptr;
+    return dynamic_cast<NumberListAccessible *>(QAccessible::queryAccessibleInterface(list));
+}
+
+} // namespace
+
+void NumberListAccessible::announceCurrentLine(NumberList *list, int row)
+{
+    if (NumberListAccessible *self = accessibleOf(list))
+        if (QAccessibleInterface *line = self->line(row)) {
+            QAccessibleEvent focus(line, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+}
+
+void NumberListAccessible::announceSelectionChange(
+    NumberList *list, const QItemSelection &selected, const QItemSelection &deselected)
+{
+    NumberListAccessible *self = accessibleOf(list);
+    if (!self)
+        return;
+    // One event for each change, naming the current line if the change holds it, or else its
+    // first line: selecting all of a huge list must not send an event for every line.
+    const int current = list->currentIndex().row();
+    const auto announce = [&](const QItemSelection &change, QAccessible::Event type) {
+        if (change.isEmpty())
+            return;
+        const bool holdsCurrent
+            = std::any_of(change.cbegin(), change.cend(), [&](const QItemSelectionRange &range) {
+                  return current >= range.top() && current <= range.bottom();
+              });
+        if (QAccessibleInterface *line
+            = self->line(holdsCurrent ? current : change.first().top())) {
+            QAccessibleEvent event(line, type);
+            QAccessible::updateAccessibility(&event);
+        }
+    };
+    announce(selected, QAccessible::SelectionAdd);
+    announce(deselected, QAccessible::SelectionRemove);
 }

@@ -6,7 +6,8 @@
 build_packages=(g++ cmake ninja-build qt6-base-dev libxkbcommon-dev qt6-charts-dev libqt6opengl6-dev
     libboost-dev libqt6svg6 fonts-liberation qt6-translations-l10n)
 # Testing: Google Benchmark (the benchmarks are built with the tests), a real X server with
-# xdotool and xclip and the accessibility stack for the end-to-end test, the packaging tools and
+# xdotool and xclip and the accessibility stack for the end-to-end tests, the Orca screen reader
+# that one of them listens to, the packaging tools and
 # the checkers of the package (lintian), its metainfo (appstream) and its manual page (man-db).
 test_packages=(libbenchmark-dev xvfb xdotool xclip x11-utils dbus-daemon at-spi2-core python3
-    python3-pyatspi python3-xlib desktop-file-utils dpkg-dev file lintian appstream man-db)
+    python3-pyatspi python3-xlib orca desktop-file-utils dpkg-dev file lintian appstream man-db)

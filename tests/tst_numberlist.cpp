@@ -273,8 +273,9 @@ void TestNumberList::contextMenuCopiesAll()
         QContextMenuEvent::Mouse, inside, list->viewport()->mapToGlobal(inside));
     QCoreApplication::sendEvent(list->viewport(), &event);
 
-    QCOMPARE(
-        offered, (QStringList { "Kopieren", "Alle kopieren", "Speichern unter…", "Statistik…", "", "Startwert…" }));
+    QCOMPARE(offered,
+        (QStringList {
+            "Kopieren", "Alle kopieren", "Speichern unter…", "Statistik…", "", "Startwert…" }));
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
 
@@ -422,17 +423,14 @@ void TestNumberList::selectionQueriesOnMillionsOfLines()
     QCOMPARE(rows.size(), 4096);
     QCOMPARE(rows.first(), 0);
     QCOMPARE(rows.last(), 4095);
-    QCOMPARE(QAccessible::queryAccessibleInterface(list.get())
-                 ->child(9'999'999)
-                 ->text(QAccessible::Name),
-        QStringLiteral("38528:  3"));
+    QCOMPARE(table->cellAt(9'999'999, 0)->text(QAccessible::Name), QStringLiteral("38528:  3"));
 }
 
 void TestNumberList::interfacesHandedOutStayValid()
 {
     list->lines()->appendRun(10'000, { 1, 6 }, [] { return 2; });
     QAccessibleInterface *view = QAccessible::queryAccessibleInterface(list.get());
-    QAccessibleInterface *last = view->child(9999);
+    QAccessibleInterface *last = view->tableInterface()->cellAt(9999, 0);
     list->selectionModel()->select(
         QItemSelection(list->model()->index(0, 0), list->model()->index(4999, 0)),
         QItemSelectionModel::ClearAndSelect);
@@ -443,7 +441,7 @@ void TestNumberList::interfacesHandedOutStayValid()
     for (int k = 0; k < cells.size(); ++k)
         QCOMPARE(cells[k]->tableCellInterface()->rowIndex(), k);
     QCOMPARE(last->text(QAccessible::Name), QStringLiteral("10000:  2"));
-    QCOMPARE(view->childCount(), 10'000);
+    QCOMPARE(view->tableInterface()->rowCount(), 10'000);
 }
 
 void TestNumberList::childAtAnswersOnlyForLines()
@@ -452,7 +450,8 @@ void TestNumberList::childAtAnswersOnlyForLines()
     list->lines()->appendRun(500, { 1, 6 }, [] { return 4; });
     QAccessibleInterface *view = QAccessible::queryAccessibleInterface(list.get());
     const auto global = [&](QWidget *widget, QPoint point) { return widget->mapToGlobal(point); };
-    const QPoint line = global(list->viewport(), list->visualRect(list->model()->index(1, 0)).center());
+    const QPoint line
+        = global(list->viewport(), list->visualRect(list->model()->index(1, 0)).center());
     QCOMPARE(view->childAt(line.x(), line.y())->text(QAccessible::Name), QStringLiteral("2:  4"));
     QScrollBar *bar = list->verticalScrollBar();
     QTRY_VERIFY(bar->isVisible());
