@@ -3,6 +3,7 @@
 
 #include "frequencytable.h"
 #include "linestatistics.h"
+#include "sharehistory.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -12,12 +13,16 @@
 class CopyableTableView;
 class FrequencyChart;
 class FrequencyModel;
+class HistoryChart;
 class KeyFigureModel;
 class NumberList;
+class QChartView;
 class QLabel;
+class QTabWidget;
 
 // The statistics of one list in a window of its own, titled "Statistik – <button caption>":
-// key figures, the frequency table, a chart of it, and whether the numbers look fair. It follows
+// key figures, the frequency table, a chart of it, and whether the numbers look fair; a second
+// chart, the "Verlauf", shows how the shares settled as the lines came. It follows
 // the list: every click on its button and every "alle löschen" shows within a moment. Clicks
 // in quick succession are shown together, so that the window never slows the list down.
 class StatisticsWindow : public QWidget
@@ -37,8 +42,12 @@ public:
     // Shows the seed the random generator was last started from.
     void showSeed();
 
+    // The chart on the visible tab.
+    QChartView *shownChart() const;
+
 private:
     void refresh();
+    void showHistory();
 
     NumberList *list;
     FrequencyTable::Kind kind;
@@ -52,6 +61,11 @@ private:
     QLabel *verdict;
     QLabel *seed;
     FrequencyChart *chart;
+    // The charts on tabs and the "Verlauf".
+    ShareHistory history;
+    HistoryChart *historyChart;
+    QLabel *historyNote;
+    QTabWidget *charts;
     QTimer pending;
     // The list was emptied since the last refresh.
     bool emptied = false;
