@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "listsaver.h"
 
+#include "fileoperations.h"
 #include "savefailure.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <optional>
+#include <cstdio>
+#include <fcntl.h>
+#include <span>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -30,12 +34,10 @@ QString proposedFolder()
     return QDir(documents).exists() ? documents : QDir::homePath();
 }
 
-bool warn(QWidget *parent, const QString &path, const QString &reason)
+bool warn(QWidget *parent, const QString &failure, const QString &reason)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Speichern fehlgeschlagen"),
-        QStringLiteral("Die Liste konnte nicht in „%1“ gespeichert werden.\n\nGrund: %2")
-            .arg(QDir::toNativeSeparators(path), reason),
-        QMessageBox::Ok, parent);
+        QStringLiteral("%1\n\nGrund: %2").arg(failure, reason), QMessageBox::Ok, parent);
     if (warner)
         warner(box);
     else
@@ -84,67 +86,241 @@ namespace {
 
 enum class Outcome { Written, Failed, Cancelled };
 
-// Writes the lines to file, showing the progress of a long save. On a failure, error is the
-// system's error number right after the failing call (0 where there was none). The progress
-// dialog is gone when this returns, so that nothing of the save stays in sight.
-Outcome write(QWidget *parent, QSaveFile &file, const LineStore &lines,
-    LineTextWriter::Format format, int &error)
-{
-    LineTextWriter writer(lines, format);
-    constexpr int steps = 1000;
-    QProgressDialog progress(QStringLiteral("Die Liste wird gespeichert …"),
-        QStringLiteral("Abbrechen"), 0, steps, parent);
-    progress.setWindowTitle(QStringLiteral("Liste speichern"));
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(progressDelay);
-    progress.setValue(0);
+FileOperations systemOperations;
+FileOperations *operations = &systemOperations;
 
-    // One chunk at a time, so the memory a save takes is the same for any list.
-    std::vector<char> chunk(std::size_t(1) << 20);
-    while (!writer.atEnd()) {
-        const auto length = qint64(writer.write(chunk.data(), chunk.size()));
-        errno = 0;
-        if (file.write(chunk.data(), length) != length) {
-            error = errno;
-            return Outcome::Failed;
-        }
-        if (writer.lineCount() > 0)
-            progress.setValue(int(steps * writer.linesWritten() / writer.lineCount()));
-        if (progress.wasCanceled())
-            return Outcome::Cancelled;
+// What a save writes: next() gives the following piece of the content, an empty one at the end;
+// done() tells how far it has come, in thousandths, for the progress.
+struct Content
+{
+    std::function<std::span<const char>()> next;
+    std::function<int()> done;
+};
+
+// The file a save replaces: a symbolic link is followed to its target, so that the new file is
+// written beside the file it replaces, on the same file system, and the link stays.
+QString resolvedTarget(const QString &path)
+{
+    QString target = QFileInfo(path).absoluteFilePath();
+    // As many links as the system itself follows before it gives up.
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(target);
+        if (!info.isSymLink() || info.symLinkTarget().isEmpty())
+            break;
+        target = info.symLinkTarget();
     }
+    return target;
+}
+
+// A name in folder for a file beside name, hidden and ending in suffix, most likely not taken. The
+// file's own name is shortened so that the added characters never make the name too long.
+QByteArray besideName(const QByteArray &folder, const QByteArray &name, const char *suffix)
+{
+    char random[9];
+    std::snprintf(random, sizeof random, "%08x", QRandomGenerator::global()->generate());
+    return folder + "/." + name.left(200) + '.' + random + suffix;
+}
+
+// Saves content to target, and reports success only when the new file is complete on the disk
+// under its name: written, synced and closed without an error, moved over the old file in one
+// step, and the folder synced after the move so that the new name survives a power cut. Any
+// failure leaves the old file (or its absence) as it was and no other file behind; error is then
+// the system's error number for it.
+//
+// The old file gets a second name (a hard link) before the move, so that a failed sync of the
+// folder after the move can still put it back. On a file system without hard links (FAT) the save
+// goes on without it, and a failed sync of the folder there reports the failure but cannot bring
+// the old file back.
+Outcome writeSafely(QWidget *parent, const QString &target, const Content &content,
+    const QString &progressTitle, const QString &progressText, int &error)
+{
+    FileOperations &files = *operations;
+    const QByteArray targetName = QFile::encodeName(target);
+    const QByteArray folderName = QFile::encodeName(QFileInfo(target).absolutePath());
+    const QByteArray fileName = QFile::encodeName(QFileInfo(target).fileName());
+    const auto failed = [&error](int number) {
+        error = number;
+        return Outcome::Failed;
+    };
+
+    struct stat old
+    {
+    };
+    const bool replacing = stat(targetName.constData(), &old) == 0;
+    if (replacing && S_ISDIR(old.st_mode))
+        return failed(EISDIR);
+
+    const int folder = files.open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (folder < 0)
+        return failed(errno);
+    QByteArray temporaryName;
+    int file = -1;
+    for (int attempt = 0; file < 0 && attempt < 100; ++attempt) {
+        temporaryName = besideName(folderName, fileName, ".neu");
+        file = files.open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+            S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
+        if (file < 0 && errno != EEXIST)
+            break;
+    }
+    if (file < 0) {
+        const int number = errno;
+        files.close(folder);
+        return failed(number);
+    }
+    // Undoes everything but what is given; the error is the one that made the save fail.
+    const auto abandon = [&](int number) {
+        if (file >= 0)
+            files.close(file);
+        files.unlink(temporaryName.constData());
+        files.close(folder);
+        return failed(number);
+    };
+    if (replacing && files.fchmod(file, old.st_mode & 0777) != 0)
+        return abandon(errno);
+
+    {
+        constexpr int steps = 1000;
+        QProgressDialog progress(progressText, QStringLiteral("Abbrechen"), 0, steps, parent);
+        progress.setWindowTitle(progressTitle);
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.setMinimumDuration(progressDelay);
+        progress.setValue(0);
+        for (std::span<const char> piece = content.next(); !piece.empty(); piece = content.next()) {
+            while (!piece.empty()) {
+                const ssize_t written = files.write(file, piece.data(), piece.size());
+                if (written < 0 && errno == EINTR)
+                    continue;
+                // Nothing written without an error leaves the reason to the file system.
+                if (written <= 0)
+                    return abandon(written < 0 ? errno : 0);
+                piece = piece.subspan(std::size_t(written));
+            }
+            progress.setValue(content.done());
+            if (progress.wasCanceled()) {
+                abandon(0);
+                return Outcome::Cancelled;
+            }
+        }
+    }
+    // A failed sync may have dropped the data it could not write, so that a second one would
+    // report success for bytes that never reached the disk: the save fails instead.
+    if (files.fsync(file) != 0)
+        return abandon(errno);
+    const int closed = files.close(file);
+    file = -1;
+    if (closed != 0)
+        return abandon(errno);
+
+    QByteArray backupName;
+    if (replacing) {
+        int linked = -1;
+        for (int attempt = 0; linked != 0 && attempt < 100; ++attempt) {
+            backupName = besideName(folderName, fileName, ".alt");
+            linked = files.link(targetName.constData(), backupName.constData());
+            if (linked != 0 && errno != EEXIST)
+                break;
+        }
+        if (linked != 0) {
+            // No hard links here (as on FAT): the save goes on without the second name.
+            if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK)
+                return abandon(errno);
+            backupName.clear();
+        }
+    }
+    const auto dropBackup = [&] {
+        if (!backupName.isEmpty())
+            files.unlink(backupName.constData());
+    };
+    if (files.rename(temporaryName.constData(), targetName.constData()) != 0) {
+        const int number = errno;
+        dropBackup();
+        return abandon(number);
+    }
+
+    int synced = files.fsync(folder);
+    // Some file systems cannot sync a folder at all; their folders need none.
+    if (synced != 0 && (errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP))
+        synced = 0;
+    int number = errno;
+    if (files.close(folder) != 0 && synced == 0) {
+        synced = -1;
+        number = errno;
+    }
+    if (synced != 0) {
+        // The move may not last: the old file, or its absence, comes back.
+        if (!backupName.isEmpty())
+            files.rename(backupName.constData(), targetName.constData());
+        else if (!replacing)
+            files.unlink(targetName.constData());
+        return failed(number);
+    }
+    dropBackup();
     return Outcome::Written;
 }
+
+bool saveContent(QWidget *parent, const QString &path, const Content &content,
+    const QString &progressTitle, const QString &progressText, const QString &failure)
+{
+    const QString target = resolvedTarget(path);
+    int error = 0;
+    switch (writeSafely(parent, target, content, progressTitle, progressText, error)) {
+    case Outcome::Written:
+        return true;
+    case Outcome::Cancelled:
+        return false;
+    case Outcome::Failed:
+        break;
+    }
+    // The unfinished file is gone before the warning asks for the user's attention.
+    return warn(
+        parent, failure.arg(QDir::toNativeSeparators(path)), SaveFailure::reason(target, error));
+}
+
+// The pieces a save writes at a time: the memory a save takes is the same for any list.
+constexpr std::size_t chunkSize = std::size_t(1) << 20;
 
 } // namespace
 
 bool ListSaver::save(
     QWidget *parent, const LineStore &lines, const QString &path, LineTextWriter::Format format)
 {
-    int error = 0;
-    {
-        QSaveFile file(path);
-        errno = 0;
-        if (!file.open(QIODevice::WriteOnly)) {
-            error = errno;
-        } else {
-            const Outcome outcome = write(parent, file, lines, format, error);
-            if (outcome == Outcome::Cancelled) {
-                file.cancelWriting();
-                return false;
-            }
-            if (outcome == Outcome::Written) {
-                errno = 0;
-                if (file.commit())
-                    return true;
-                error = errno;
-            } else {
-                file.cancelWriting();
-            }
-        }
-    }
-    // The unfinished file is gone before the warning asks for the user's attention.
-    return warn(parent, path, SaveFailure::reason(path, error));
+    LineTextWriter writer(lines, format);
+    std::vector<char> chunk(chunkSize);
+    const Content content {
+        [&]() -> std::span<const char> {
+            return { chunk.data(), writer.write(chunk.data(), chunk.size()) };
+        },
+        [&] {
+            return writer.lineCount() > 0 ? int(1000 * writer.linesWritten() / writer.lineCount())
+                                          : 1000;
+        },
+    };
+    return saveContent(parent, path, content, QStringLiteral("Liste speichern"),
+        QStringLiteral("Die Liste wird gespeichert …"),
+        QStringLiteral("Die Liste konnte nicht in „%1“ gespeichert werden."));
+}
+
+bool ListSaver::saveBytes(QWidget *parent, const QByteArray &bytes, const QString &path)
+{
+    std::size_t offset = 0;
+    const auto size = std::size_t(bytes.size());
+    const Content content {
+        [&]() -> std::span<const char> {
+            const std::size_t length = std::min(chunkSize, size - offset);
+            const std::span<const char> piece(bytes.constData() + offset, length);
+            offset += length;
+            return piece;
+        },
+        [&] { return size > 0 ? int(std::uint64_t(offset) * 1000 / size) : 1000; },
+    };
+    return saveContent(parent, path, content, QStringLiteral("Datei speichern"),
+        QStringLiteral("Die Datei wird gespeichert …"),
+        QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden."));
+}
+
+void ListSaver::setFileOperationsForTesting(FileOperations *replacement)
+{
+    operations = replacement ? replacement : &systemOperations;
 }
 
 void ListSaver::setChooserForTesting(Chooser newChooser)

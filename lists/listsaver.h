@@ -7,14 +7,17 @@
 
 #include <functional>
 
+class FileOperations;
 class QFileDialog;
 class QMessageBox;
 class QWidget;
 
-// Saving a list to a file, as text or CSV. The file is written through QSaveFile: an existing
-// file stays whole until the new one is complete, and no temporary file stays behind, whatever
-// fails. A failure is shown in a warning naming the file and the system's reason; the program
-// writes nothing else (no settings, no recent files).
+// Saving a list to a file, as text or CSV. A save writes a new file beside the old one, syncs it
+// to the disk, closes it, moves it over the old file and syncs the folder; it has succeeded only
+// when every one of these steps has. Whatever fails, the old file stays as it was (or absent, if
+// there was none), and no other file stays behind. A symbolic link is followed: the file it
+// points to is replaced. A failure is shown in a warning naming the file and the system's reason;
+// the program writes nothing else (no settings, no recent files).
 namespace ListSaver {
 
 // Asks for the file in a file dialog titled "Liste speichern", proposing name + ".txt" in the
@@ -26,6 +29,10 @@ void saveAs(QWidget *parent, const LineStore &lines, const QString &name);
 // shown, or after the user cancelled.
 bool save(
     QWidget *parent, const LineStore &lines, const QString &path, LineTextWriter::Format format);
+
+// Saves content to path in the same way, with the same warning on a failure (naming a file
+// instead of a list). Returns whether the file was written.
+bool saveBytes(QWidget *parent, const QByteArray &content, const QString &path);
 
 // CSV for a name ending in ".csv" (in any case), text for any other.
 LineTextWriter::Format formatFor(const QString &path);
@@ -39,5 +46,8 @@ void setChooserForTesting(Chooser chooser);
 void setWarnerForTesting(Warner warner);
 // Tests show the progress at once instead of after half a second.
 void setProgressDelayForTesting(int milliseconds);
+// Tests make the system calls of a save fail through replacement, which stays theirs; nullptr
+// restores the real calls.
+void setFileOperationsForTesting(FileOperations *replacement);
 
 } // namespace ListSaver

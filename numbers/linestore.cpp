@@ -43,11 +43,18 @@ void LineStore::makeRoomFor(std::size_t count)
             + std::to_string(rowLimit));
     const std::size_t blocksHeld = blocks.size();
     try {
+        // The rows past this store's end in a shared last block may be lines of another store:
+        // the block becomes this store's own before any is written.
+        if ((held & (blockSize - 1)) != 0 && blocks.back().use_count() > 1) {
+            auto own = std::make_shared_for_overwrite<std::uint16_t[]>(blockSize);
+            std::copy_n(blocks.back().get(), held & (blockSize - 1), own.get());
+            blocks.back() = std::move(own);
+        }
         const auto needed = (std::size_t(held) + count + blockSize - 1) >> blockBits;
         // The list of blocks is small (16 KiB at the row limit) and grows geometrically.
         reserveFor(blocks, needed - std::min(needed, blocksHeld));
         while (blocks.size() < needed)
-            blocks.push_back(std::make_unique_for_overwrite<std::uint16_t[]>(blockSize));
+            blocks.push_back(std::make_shared_for_overwrite<std::uint16_t[]>(blockSize));
         reserveFor(runList, 1);
         reserveFor(distinctRuns, 1);
     } catch (const std::bad_alloc &) {

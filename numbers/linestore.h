@@ -19,6 +19,13 @@
 // The numbers lie in blocks of a fixed size: appending fills the last block and adds new ones,
 // so no click ever copies the lines already stored, and a list never holds more than one block
 // it does not use. Row r is number r % blockSize of block r / blockSize.
+//
+// A copy is a snapshot: it shares the blocks and keeps the line count and the runs of the moment
+// it was taken, so that clearing or appending to either store leaves the other's lines as they
+// were. Copying costs the list of block pointers and the runs, never the lines themselves; the
+// first append after a copy into a block both hold copies that block (2 MiB) once. A save or a
+// copy that lets events through while it reads works on a snapshot, so a click or "alle löschen"
+// meanwhile frees nothing under it. Not for use from several threads at once.
 class LineStore
 {
 public:
@@ -72,6 +79,9 @@ public:
     }
     void clear();
 
+    // The lines as they are now, for reading while this store changes.
+    LineStore snapshot() const { return *this; }
+
     int lineCount() const { return lines; }
     std::span<const Run> runs() const { return runList; }
 
@@ -112,7 +122,9 @@ private:
         return int(std::min<std::int64_t>(end, std::numeric_limits<int>::max()));
     }
 
-    std::vector<std::unique_ptr<std::uint16_t[]>> blocks;
+    // Shared with snapshots; a block is written only while no other store holds it, or in rows past
+    // the line counts of the stores that do.
+    std::vector<std::shared_ptr<std::uint16_t[]>> blocks;
     int lines = 0;
     std::vector<Run> runList;
     // The indices of the runs drawn without repetition, in order: few lists have any, so they

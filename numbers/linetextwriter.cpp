@@ -43,7 +43,7 @@ LineTextWriter::LineTextWriter(const LineStore &store, Format format)
 { }
 
 LineTextWriter::LineTextWriter(const LineStore &store, Format format, std::vector<RowSpan> given)
-    : store(store)
+    : store(store.snapshot())
     , format(format)
     , headerPending(format == Format::Csv)
 {

@@ -11,7 +11,9 @@
 // - Csv: a header "Lauf;Zeile;Zahl", then one row per line: its run (1 for the first click since
 //   the list was last emptied), its counter and its number.
 // The text is ASCII (so also UTF-8) and is formed into buffers of the caller's size, as often as
-// needed, so that writing a list of any length takes a fixed amount of memory.
+// needed, so that writing a list of any length takes a fixed amount of memory. The writer reads a
+// snapshot of the store taken when it was made: the text is the list as it was then, whatever
+// happens to the store while the text is written.
 class LineTextWriter
 {
 public:
@@ -49,7 +51,7 @@ private:
     // The longest line of the format.
     std::size_t lineBound() const;
 
-    const LineStore &store;
+    const LineStore store;
     Format format;
     std::vector<RowSpan> spans;
     std::int64_t lines = 0;

@@ -42,6 +42,8 @@ private slots:
     void runsAcrossAndUpToBlockEnds_data();
     void runsAcrossAndUpToBlockEnds();
     void clearingHandsTheBlocksBack();
+    void snapshotKeepsItsLines_data();
+    void snapshotKeepsItsLines();
 };
 
 void TestLineStore::linesAreNumberedPerRun()
@@ -172,6 +174,80 @@ void TestLineStore::clearingHandsTheBlocksBack()
     store.appendRun(sequence(3, 1), anyNumber);
     QCOMPARE(allLines(store), (QStringList { "1:  1", "2:  2", "3:  3" }));
     QCOMPARE(store.runs().size(), std::size_t(1));
+}
+
+void TestLineStore::snapshotKeepsItsLines_data()
+{
+    // The lines held when the snapshot is taken; then either store is changed, the other must
+    // not change with it.
+    QTest::addColumn<int>("held");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("changeSnapshot");
+    const int block = LineStore::blockSize;
+    for (const int held : { 0, 5, block - 1, block, block + 3 })
+        for (const char *change : { "clear", "append", "append, clear, append" })
+            for (const bool changeSnapshot : { false, true })
+                QTest::addRow(
+                    "%d lines, %s %s", held, change, changeSnapshot ? "the snapshot" : "the list")
+                    << held << QString::fromLatin1(change) << changeSnapshot;
+}
+
+void TestLineStore::snapshotKeepsItsLines()
+{
+    QFETCH(int, held);
+    QFETCH(QString, change);
+    QFETCH(bool, changeSnapshot);
+    // Numbers follow their rows (and the list's differ from the snapshot's appends), so a line
+    // written into the other store's block shows.
+    LineStore list;
+    list.appendRun(std::size_t(held / 2), anyNumber, [row = 0]() mutable { return row++ % 60000; });
+    list.appendRun(std::size_t(held - held / 2), { 1, 6 },
+        [row = held / 2]() mutable { return row++ % 60000; });
+    LineStore snapshot = list.snapshot();
+    LineStore &changed = changeSnapshot ? snapshot : list;
+    const LineStore &kept = changeSnapshot ? list : snapshot;
+
+    const int appended = 7;
+    const auto append
+        = [&] { changed.appendRun(std::size_t(appended), anyNumber, [] { return 65000; }); };
+    if (change == QLatin1String("clear")) {
+        changed.clear();
+    } else if (change == QLatin1String("append")) {
+        append();
+    } else {
+        append();
+        changed.clear();
+        append();
+    }
+    // And the unchanged one appends too, into a block the changed one may still hold.
+    LineStore other = kept;
+    other.appendRun(3, anyNumber, [] { return 1; });
+
+    QCOMPARE(kept.lineCount(), held);
+    QCOMPARE(kept.runs().size(), std::size_t(held == 0 ? 0 : held < 2 ? 1 : 2));
+    bool same = true;
+    kept.visitNumbers(0, held, [&, row = 0](std::span<const std::uint16_t> numbers) mutable {
+        for (const std::uint16_t number : numbers)
+            same = same && number == row++ % 60000;
+    });
+    QVERIFY2(same, "a line of the unchanged store changed");
+    if (held > 0)
+        QCOMPARE(kept.lineAt(held - 1),
+            (held < 2 ? "1:  " : std::to_string((held - held / 2) % 65536) + ":  ")
+                + std::to_string((held - 1) % 60000));
+
+    const int changedLines = change == QLatin1String("clear") ? 0
+        : change == QLatin1String("append")                   ? held + appended
+                                                              : appended;
+    QCOMPARE(changed.lineCount(), changedLines);
+    for (int row = changedLines - appended; row >= 0 && row < changedLines; ++row)
+        QCOMPARE(changed.numberAt(row), std::uint16_t(65000));
+    if (changedLines > appended)
+        QCOMPARE(changed.numberAt(held - 1), std::uint16_t((held - 1) % 60000));
+    QCOMPARE(other.lineCount(), held + 3);
+    QCOMPARE(other.numberAt(held), std::uint16_t(1));
+    if (held > 0)
+        QCOMPARE(other.numberAt(held - 1), std::uint16_t((held - 1) % 60000));
 }
 
 QTEST_APPLESS_MAIN(TestLineStore)

@@ -81,6 +81,8 @@ private slots:
     void sizeBoundHoldsTheText();
     void linesOverSeveralBlocks_data();
     void linesOverSeveralBlocks();
+    void writesTheListAsItWasWhenMade_data();
+    void writesTheListAsItWasWhenMade();
 };
 
 void TestLineTextWriter::textOfSelectedLines_data()
@@ -237,6 +239,48 @@ void TestLineTextWriter::linesOverSeveralBlocks()
     for (const int row : rows)
         QCOMPARE(store.numberAt(row), std::uint16_t(row % 65521));
     const QByteArray expected = expectedText(store, Format(format), rows);
+    QCOMPARE(text.size(), expected.size());
+    QVERIFY(text == expected);
+}
+
+void TestLineTextWriter::writesTheListAsItWasWhenMade_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("change");
+    for (const auto &[format, name] : { std::pair(Format::Text, "text"), { Format::Csv, "CSV" } })
+        for (const char *change : { "clear", "append", "clear and append" })
+            QTest::addRow("%s, %s", name, change) << int(format) << QString::fromLatin1(change);
+}
+
+void TestLineTextWriter::writesTheListAsItWasWhenMade()
+{
+    QFETCH(int, format);
+    QFETCH(QString, change);
+    // A list ending inside its second block, so that an append writes into a block the writer
+    // reads.
+    LineStore store;
+    int next = 0;
+    while (store.lineCount() < LineStore::blockSize + 5000)
+        store.appendRun(65535, anyNumber, [&] { return std::uint16_t(next++ % 65521); });
+    const QByteArray expected = expectedText(store, Format(format));
+    const int lines = store.lineCount();
+
+    LineTextWriter writer(store, Format(format));
+    std::vector<char> chunk(std::size_t(1) << 16);
+    QByteArray text;
+    bool changed = false;
+    while (!writer.atEnd()) {
+        text.append(chunk.data(), qsizetype(writer.write(chunk.data(), chunk.size())));
+        if (!changed) {
+            // As a click or "alle löschen" would while a save lets events through.
+            if (change.contains(QLatin1String("clear")))
+                store.clear();
+            if (change.contains(QLatin1String("append")))
+                store.appendRun(LineStore::blockSize, anyNumber, [] { return 7; });
+            changed = true;
+        }
+    }
+    QCOMPARE(writer.linesWritten(), std::int64_t(lines));
     QCOMPARE(text.size(), expected.size());
     QVERIFY(text == expected);
 }

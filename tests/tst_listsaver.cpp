@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "fileoperations.h"
 #include "listsaver.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -81,6 +83,93 @@ public:
     EffectiveUser &operator=(const EffectiveUser &) = delete;
 };
 
+// The real calls of a save, but the failAt-th call of one kind fails with error instead: as a
+// disk would, a failing close still closes. Every write takes at most 64 KiB and 3 bytes, so
+// that a save writes in pieces as it does on a disk that is filling up.
+class FaultyFileOperations : public FileOperations
+{
+public:
+    enum Kind { Open, Write, Fchmod, Fsync, Close, Link, Rename };
+
+    FaultyFileOperations(Kind kind, int failAt, int error)
+        : kind(kind)
+        , failAt(failAt)
+        , error(error)
+    { }
+
+    int open(const char *path, int flags, mode_t mode) override
+    {
+        return fails(Open) ? -1 : FileOperations::open(path, flags, mode);
+    }
+    ssize_t write(int descriptor, const void *data, size_t size) override
+    {
+        return fails(Write)
+            ? -1
+            : FileOperations::write(descriptor, data, std::min(size, size_t(65536 + 3)));
+    }
+    int fchmod(int descriptor, mode_t mode) override
+    {
+        return fails(Fchmod) ? -1 : FileOperations::fchmod(descriptor, mode);
+    }
+    int fsync(int descriptor) override
+    {
+        return fails(Fsync) ? -1 : FileOperations::fsync(descriptor);
+    }
+    int close(int descriptor) override
+    {
+        const int closed = FileOperations::close(descriptor);
+        return fails(Close) ? -1 : closed;
+    }
+    int link(const char *existing, const char *added) override
+    {
+        return fails(Link) ? -1 : FileOperations::link(existing, added);
+    }
+    int rename(const char *from, const char *to) override
+    {
+        return fails(Rename) ? -1 : FileOperations::rename(from, to);
+    }
+
+    bool fired = false;
+
+private:
+    bool fails(Kind called)
+    {
+        if (called != kind || ++calls != failAt)
+            return false;
+        fired = true;
+        errno = error;
+        return true;
+    }
+
+    Kind kind;
+    int failAt;
+    int error;
+    int calls = 0;
+};
+
+// The text of count lines of one run of fours, formed here on its own.
+QByteArray foursText(int count)
+{
+    QByteArray text;
+    for (int row = 0; row < count; ++row)
+        text += QByteArray::number((row + 1) % 65536) + ":  4\n";
+    return text;
+}
+
+// The most lines of fours whose text takes at most bytes.
+int foursWithin(qsizetype bytes)
+{
+    int count = 0;
+    qsizetype size = 0;
+    for (;;) {
+        const qsizetype line = QByteArray::number((count + 1) % 65536).size() + 4;
+        if (size + line > bytes)
+            return count;
+        size += line;
+        ++count;
+    }
+}
+
 } // namespace
 
 // Saving a list to a file, through the real file system: both formats, both ways of asking,
@@ -101,6 +190,10 @@ private slots:
     void failureWarnsAndKeepsTheOldFile_data();
     void failureWarnsAndKeepsTheOldFile();
     void cancelledSaveKeepsTheOldFile();
+    void everyFailingCallKeepsTheOldFile_data();
+    void everyFailingCallKeepsTheOldFile();
+    void changesDuringSaveLeaveTheFileAsTheListWas_data();
+    void changesDuringSaveLeaveTheFileAsTheListWas();
 
 private:
     void openContextMenuAndChoose(const QString &entry);
@@ -146,6 +239,7 @@ void TestListSaver::cleanup()
     ListSaver::setChooserForTesting({});
     ListSaver::setWarnerForTesting({});
     ListSaver::setProgressDelayForTesting(500);
+    ListSaver::setFileOperationsForTesting(nullptr);
     list.reset();
     folder.reset();
 }
@@ -252,12 +346,27 @@ void TestListSaver::failureWarnsAndKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("the name is a folder")
-        << "folder" << "Unter diesem Namen gibt es schon einen Ordner.";
-    QTest::newRow("the folder vanished") << "vanished" << "Den Ordner gibt es nicht (mehr).";
-    QTest::newRow("read-only file system") << "read-only" << "Das Dateisystem ist schreibgeschützt.";
-    QTest::newRow("no permission") << "permission" << "Die Berechtigung fehlt, hier zu schreiben.";
-    QTest::newRow("full file system") << "full" << "Auf dem Datenträger ist nicht genug Platz frei.";
+    QTest::newRow("the name is a folder") << "folder"
+                                          << "Unter diesem Namen gibt es schon einen Ordner.";
+    QTest::newRow("the folder vanished") << "vanished"
+                                         << "Den Ordner gibt es nicht (mehr).";
+    QTest::newRow("read-only file system") << "read-only"
+                                           << "Das Dateisystem ist schreibgeschützt.";
+    QTest::newRow("no permission") << "permission"
+                                   << "Die Berechtigung fehlt, hier zu schreiben.";
+    QTest::newRow("full file system") << "full"
+                                      << "Auf dem Datenträger ist nicht genug Platz frei.";
+    QTest::newRow("full file system, 14 lines")
+        << "full, 14 lines"
+        << "Auf dem Datenträger ist nicht genug Platz frei.";
+    QTest::newRow("full file system, 1,500 lines")
+        << "full, 1500 lines"
+        << "Auf dem Datenträger ist nicht genug Platz frei.";
+    QTest::newRow("link into a full file system")
+        << "link, full, 14 lines"
+        << "Auf dem Datenträger ist nicht genug Platz frei.";
+    QTest::newRow("link into a read-only file system") << "link, read-only"
+                                                       << "Das Dateisystem ist schreibgeschützt.";
 }
 
 void TestListSaver::failureWarnsAndKeepsTheOldFile()
@@ -270,6 +379,12 @@ void TestListSaver::failureWarnsAndKeepsTheOldFile()
     const QByteArray old = "the old file, which must come through whole\n";
     std::unique_ptr<TmpfsMount> mount;
     std::unique_ptr<EffectiveUser> asUser;
+
+    // A link in the test's folder to the file on the small file system, which is replaced.
+    const bool throughLink = failure.startsWith(QLatin1String("link, "));
+    const QString linkPath = folder->filePath(QStringLiteral("Verweis.txt"));
+    if (throughLink)
+        failure = failure.mid(6);
 
     if (failure == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path));
@@ -286,7 +401,7 @@ void TestListSaver::failureWarnsAndKeepsTheOldFile()
     } else if (failure == QLatin1String("permission")) {
         writeFile(path, old);
         QVERIFY(QFile::setPermissions(place, QFile::ReadOwner | QFile::ExeOwner));
-    } else {
+    } else if (failure == QLatin1String("full")) {
         if (geteuid() != 0)
             QSKIP("a full file system needs root to mount a small tmpfs");
         mount = std::make_unique<TmpfsMount>(place, QStringLiteral("size=256k"));
@@ -296,7 +411,30 @@ void TestListSaver::failureWarnsAndKeepsTheOldFile()
         // About a megabyte of text into what is left of 256 KiB, with the progress in sight.
         list->lines()->appendRun(100000, { 1, 6 }, [] { return 4; });
         ListSaver::setProgressDelayForTesting(0);
+    } else {
+        // A short list on a file system that is full to the last block, as a short save is
+        // written in one piece.
+        if (geteuid() != 0)
+            QSKIP("a full file system needs root to mount a small tmpfs");
+        mount = std::make_unique<TmpfsMount>(place, QStringLiteral("size=256k"));
+        if (!mount->mounted)
+            QSKIP("mounting a tmpfs failed");
+        writeFile(path, old);
+        QFile filler(place + QStringLiteral("/Füllung"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush())
+            ;
+        filler.close();
+        const int count = failure.section(QLatin1Char(' '), 1, 1).toInt();
+        list->lines()->appendRun(
+            std::size_t(count - list->lines()->lineCount()), { 1, 6 }, [] { return 5; });
     }
+    if (throughLink) {
+        QVERIFY(QFile::link(path, linkPath));
+        path = linkPath;
+    }
+    const QStringList linkFolder = entries(folder->path());
     const QStringList before = QFileInfo(place).isDir() ? entries(place) : QStringList();
     const int lines = list->lines()->lineCount();
     QStringList dialogsBesideWarning;
@@ -322,9 +460,12 @@ void TestListSaver::failureWarnsAndKeepsTheOldFile()
     QCOMPARE(list->lines()->lineCount(), lines);
     if (failure != QLatin1String("folder") && failure != QLatin1String("vanished"))
         QCOMPARE(contents(path), old);
-    // No temporary file stays behind.
+    // No temporary file stays behind, and a link stays a link.
     if (QFileInfo(place).isDir())
         QCOMPARE(entries(place), before);
+    QCOMPARE(entries(folder->path()), linkFolder);
+    if (throughLink)
+        QVERIFY(QFileInfo(linkPath).isSymLink());
     QFile::setPermissions(place, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -353,6 +494,141 @@ void TestListSaver::cancelledSaveKeepsTheOldFile()
     QVERIFY(cancelled);
     QCOMPARE(contents(path), old);
     QCOMPARE(entries(folder->path()), QStringList { QStringLiteral("Würfelzahlen.txt") });
+    QCOMPARE(warnings, QStringList());
+}
+
+void TestListSaver::everyFailingCallKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("oldFile");
+    const qsizetype buffer = 16 * 1024;
+    const qsizetype chunk = 1024 * 1024;
+    QTest::addColumn<bool>("asBytes");
+    QTest::newRow("no lines") << 0 << true << false;
+    QTest::newRow("one line") << 1 << true << false;
+    QTest::newRow("14 lines") << 14 << true << false;
+    QTest::newRow("14 lines, no old file") << 14 << false << false;
+    QTest::newRow("just under 16 KiB") << foursWithin(buffer - 1) << true << false;
+    QTest::newRow("just over 16 KiB") << foursWithin(buffer) + 1 << true << false;
+    QTest::newRow("just under a chunk") << foursWithin(chunk - 1) << true << false;
+    QTest::newRow("just over a chunk") << foursWithin(chunk) + 1 << true << false;
+    QTest::newRow("several chunks, no old file") << foursWithin(3 * chunk + 5000) << false << false;
+    // Any content, saved the same way.
+    QTest::newRow("bytes, none") << 0 << true << true;
+    QTest::newRow("bytes, 14 lines") << 14 << true << true;
+    QTest::newRow("bytes, several chunks") << foursWithin(2 * chunk + 5000) << true << true;
+}
+
+void TestListSaver::everyFailingCallKeepsTheOldFile()
+{
+    QFETCH(int, lines);
+    QFETCH(bool, oldFile);
+    QFETCH(bool, asBytes);
+    LineStore store;
+    store.appendRun(std::size_t(lines), { 1, 6 }, [] { return 4; });
+    const QByteArray expected = foursText(lines);
+    const QString place = folder->filePath(QStringLiteral("place"));
+    const QString name = QStringLiteral("Würfelzahlen.txt");
+    const QString path = place + '/' + name;
+    const QByteArray old = "the old file, which must come through whole\n";
+    const QStringList afterFailure = oldFile ? QStringList { name } : QStringList();
+    using Kind = FaultyFileOperations::Kind;
+    const std::pair<Kind, const char *> kinds[] = { { Kind::Open, "open" },
+        { Kind::Write, "write" }, { Kind::Fchmod, "fchmod" }, { Kind::Fsync, "fsync" },
+        { Kind::Close, "close" }, { Kind::Link, "link" }, { Kind::Rename, "rename" } };
+    const std::pair<int, QString> errors[] = {
+        { ENOSPC, QStringLiteral("Auf dem Datenträger ist nicht genug Platz frei.") },
+        { EDQUOT, QStringLiteral("Auf dem Datenträger ist nicht genug Platz frei.") },
+        { EIO, QStringLiteral("Der Datenträger meldet einen Ein-/Ausgabefehler.") },
+        { EROFS, QStringLiteral("Das Dateisystem ist schreibgeschützt.") },
+    };
+
+    for (const auto &[kind, kindName] : kinds) {
+        for (const auto &[error, reason] : errors) {
+            bool fired = true;
+            for (int failAt = 1; fired; ++failAt) {
+                const QByteArray attempt = QByteArray(kindName) + " call "
+                    + QByteArray::number(failAt) + " failing with " + strerrorname_np(error);
+                QVERIFY2(failAt < 1000, attempt.constData());
+                QDir(place).removeRecursively();
+                QVERIFY(QDir().mkpath(place));
+                if (oldFile)
+                    writeFile(path, old);
+                warnings.clear();
+                FaultyFileOperations files(kind, failAt, error);
+                ListSaver::setFileOperationsForTesting(&files);
+                const bool saved = asBytes ? ListSaver::saveBytes(list.get(), expected, path)
+                                           : ListSaver::save(list.get(), store, path, Format::Text);
+                ListSaver::setFileOperationsForTesting(nullptr);
+                fired = files.fired;
+
+                QVERIFY2(saved == !fired, attempt.constData());
+                if (fired) {
+                    QVERIFY2(warnings.size() == 1, attempt.constData());
+                    QVERIFY2(warnings.first().startsWith(asBytes
+                                     ? QStringLiteral("Die Datei „%1“ konnte nicht").arg(path)
+                                     : QStringLiteral("Die Liste konnte nicht in „%1“").arg(path)),
+                        attempt.constData());
+                    QVERIFY2(warnings.first().section(QStringLiteral("Grund: "), 1) == reason,
+                        (attempt + ": " + warnings.first().toUtf8()).constData());
+                    QVERIFY2(entries(place) == afterFailure,
+                        (attempt + ": " + entries(place).join(' ').toUtf8()).constData());
+                    if (oldFile)
+                        QVERIFY2(contents(path) == old, attempt.constData());
+                } else {
+                    QVERIFY2(warnings.isEmpty(), attempt.constData());
+                    QVERIFY2(entries(place) == QStringList { name }, attempt.constData());
+                    QVERIFY2(contents(path) == expected, attempt.constData());
+                }
+            }
+        }
+    }
+}
+
+void TestListSaver::changesDuringSaveLeaveTheFileAsTheListWas_data()
+{
+    QTest::addColumn<bool>("clear");
+    QTest::addColumn<bool>("append");
+    QTest::newRow("cleared") << true << false;
+    QTest::newRow("appended to") << false << true;
+    QTest::newRow("cleared and appended to") << true << true;
+}
+
+void TestListSaver::changesDuringSaveLeaveTheFileAsTheListWas()
+{
+    QFETCH(bool, clear);
+    QFETCH(bool, append);
+    // Several chunks of text, ending inside a block that an append then writes into.
+    list->lines()->appendRun(3 * LineStore::blockSize + 1000, { 1, 6 },
+        [n = 0]() mutable { return std::uint16_t(n++ % 6 + 1); });
+    const int lines = list->lines()->lineCount();
+    const QString undisturbed = folder->filePath(QStringLiteral("ungestört.txt"));
+    QVERIFY(ListSaver::save(list.get(), list->lines()->store(), undisturbed, Format::Text));
+
+    // While the progress is in sight, as a click or "alle löschen" would between two chunks.
+    ListSaver::setProgressDelayForTesting(0);
+    bool changed = false;
+    QTimer change;
+    connect(&change, &QTimer::timeout, list.get(), [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog *>(widget) && widget->isVisible() && !changed) {
+                if (clear)
+                    list->lines()->clear();
+                if (append)
+                    list->lines()->appendRun(std::vector<std::uint16_t>(5000, 3), { 1, 6 });
+                changed = true;
+            }
+    });
+    change.start(0);
+    const QString path = folder->filePath(QStringLiteral("Würfelzahlen.txt"));
+    QVERIFY(ListSaver::save(list.get(), list->lines()->store(), path, Format::Text));
+    change.stop();
+
+    QVERIFY(changed);
+    QCOMPARE(list->lines()->lineCount(), (clear ? 0 : lines) + (append ? 5000 : 0));
+    const QByteArray written = contents(path);
+    QCOMPARE(written.count('\n'), lines);
+    QVERIFY(written == contents(undisturbed));
     QCOMPARE(warnings, QStringList());
 }
 
