@@ -75,9 +75,14 @@ void HistoryChart::setSeriesCount(int valueCount, int fairCount)
         attach(fair);
         fairs << fair;
     }
+    // Twelve colours told apart also by most colour-blind eyes, none of them the black of the
+    // fair line or the grey of the band.
+    static const QRgb colours[ShareHistory::maxGroups] = { 0xE69F00, 0x56B4E9, 0x009E73, 0xD55E00,
+        0x0072B2, 0xCC79A7, 0x882255, 0x44AA99, 0x332288, 0x999933, 0x117733, 0xAA4499 };
     while (values.size() < valueCount) {
         auto *value = new QLineSeries;
         attach(value);
+        value->setPen(QPen(QColor(colours[values.size() % ShareHistory::maxGroups]), 2));
         values << value;
     }
 }
@@ -151,8 +156,18 @@ void HistoryChart::setHistory(const ShareHistory &history, bool withBand)
     const double last = points.empty() ? 1.0 : double(points.back().count);
     draws->setRange(1, std::max(2.0, last));
     draws->setTitleText(runLengths ? QStringLiteral("Durchläufe") : QStringLiteral("Ziehungen"));
-    shares->setRange(0, highest > 0 ? highest * 1.05 : 1);
-    shares->applyNiceNumbers();
+    if (!runLengths && highest * 1.05 >= 100) {
+        // No share passes 100 %.
+        shares->setRange(0, 100);
+        shares->setTickCount(6);
+    } else {
+        shares->setRange(0, highest > 0 ? highest * 1.05 : 1);
+        shares->applyNiceNumbers();
+    }
+    const double step = (shares->max() - shares->min()) / std::max(1, shares->tickCount() - 1);
+    shares->setLabelFormat(step >= 1 ? QStringLiteral("%.0f")
+            : step >= 0.1            ? QStringLiteral("%.1f")
+                                     : QStringLiteral("%.2f"));
     shares->setTitleText(
         runLengths ? QStringLiteral("Mittlere Lauflänge") : QStringLiteral("Anteil in %"));
     setAccessibleDescription(points.empty() ? QStringLiteral("Liniendiagramm, noch ohne Zeilen.")
