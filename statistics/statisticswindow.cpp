@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "statisticswindow.h"
 
+#include "chartfile.h"
 #include "copyabletableview.h"
 #include "eventtrap.h"
 #include "frequencychart.h"
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -88,6 +90,7 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
     , historyChart(new HistoryChart(this))
     , historyNote(new QLabel(this))
     , charts(new QTabWidget(this))
+    , saveChart(new QPushButton(QStringLiteral("Diagramm speichern…"), this))
 {
     setWindowTitle(QStringLiteral("Statistik – ") + list->caption());
     verdict->setWordWrap(true);
@@ -106,7 +109,8 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(figures, 1);
 
-    // The two charts on tabs, the "Verlauf" with a word on what its band means.
+    // The two charts on tabs, the "Verlauf" with a word on what its band means, and the button
+    // that saves the chart shown.
     historyNote->setWordWrap(true);
     historyNote->setAccessibleName(QStringLiteral("Hinweis zum Verlauf"));
     historyNote->hide();
@@ -117,8 +121,16 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
     historyLayout->addWidget(historyNote);
     charts->addTab(chart, QStringLiteral("Häufigkeiten"));
     charts->addTab(historyPage, QStringLiteral("Verlauf"));
+    saveChart->setAccessibleName(saveChart->text());
+    connect(saveChart, &QPushButton::clicked, this, [this] {
+        const QString name = this->list->caption()
+            + (charts->currentIndex() == 0 ? QStringLiteral(" – Häufigkeiten")
+                                           : QStringLiteral(" – Verlauf"));
+        ChartFile::saveAs(this, shownChart(), name);
+    });
     auto *chartColumn = new QVBoxLayout;
     chartColumn->addWidget(charts, 1);
+    chartColumn->addWidget(saveChart, 0, Qt::AlignRight);
     layout->addLayout(chartColumn, 1);
     resize(1000, 640);
 

@@ -18,6 +18,7 @@ class KeyFigureModel;
 class NumberList;
 class QChartView;
 class QLabel;
+class QPushButton;
 class QTabWidget;
 
 // The statistics of one list in a window of its own, titled "Statistik – <button caption>":
@@ -42,7 +43,7 @@ public:
     // Shows the seed the random generator was last started from.
     void showSeed();
 
-    // The chart on the visible tab.
+    // The chart on the visible tab, the one "Diagramm speichern…" saves.
     QChartView *shownChart() const;
 
 private:
@@ -61,11 +62,12 @@ private:
     QLabel *verdict;
     QLabel *seed;
     FrequencyChart *chart;
-    // The charts on tabs and the "Verlauf".
+    // The charts on tabs, the "Verlauf" and the button that saves the one shown.
     ShareHistory history;
     HistoryChart *historyChart;
     QLabel *historyNote;
     QTabWidget *charts;
+    QPushButton *saveChart;
     QTimer pending;
     // The list was emptied since the last refresh.
     bool emptied = false;

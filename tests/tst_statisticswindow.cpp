@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "chartfile.h"
 #include "errorcollector.h"
 #include "frequencychart.h"
 #include "historychart.h"
+#include "listsaver.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
@@ -12,14 +14,18 @@
 #include <QAreaSeries>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QValueAxis>
@@ -50,6 +56,9 @@ private slots:
     void historyFollowsTheListOnItsOwnTab();
     void historyOfRunLengthsSettlesOnSix();
     void historyWithoutRepetitionSaysWhyItHasNoBand();
+    void savesTheChartShown_data();
+    void savesTheChartShown();
+    void chartSaveCancelledOrFailed();
 
 private:
     NumberList *list(const char *name) const;
@@ -535,6 +544,116 @@ void TestStatisticsWindow::historyWithoutRepetitionSaysWhyItHasNoBand()
     QVERIFY(history.line(QStringLiteral("Fairer Anteil 41–49")));
     QVERIFY(window->findChild<HistoryChart *>()->accessibleDescription().contains(
         QStringLiteral("41–49 bei 18,4 %, fair wären 18,4 %.")));
+}
+
+void TestStatisticsWindow::savesTheChartShown_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("bars as PNG") << 0 << "a.png" << QString() << "a.png" << QByteArray("\x89PNG");
+    QTest::newRow("Verlauf as PNG")
+        << 1 << "b.PNG" << QString() << "b.PNG" << QByteArray("\x89PNG");
+    QTest::newRow("Verlauf as SVG") << 1 << "c.svg" << QString() << "c.svg" << QByteArray("<?xml");
+    QTest::newRow("bars as PDF") << 0 << "d.pdf" << QString() << "d.pdf" << QByteArray("%PDF-");
+    // A name without an extension takes the file type chosen; another extension too.
+    QTest::newRow("no extension, PDF chosen") << 1 << "e"
+                                              << "PDF-Dokument (*.pdf)"
+                                              << "e.pdf" << QByteArray("%PDF-");
+    QTest::newRow("other extension, SVG chosen") << 0 << "f.bild"
+                                                 << "SVG-Grafik (*.svg)"
+                                                 << "f.bild" << QByteArray("<?xml");
+}
+
+void TestStatisticsWindow::savesTheChartShown()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, start);
+    click("b_wuerfelzahlen", QStringLiteral("500"));
+    StatisticsWindow *window = openStatistics("ListBox2");
+    window->findChild<QTabWidget *>()->setCurrentIndex(tab);
+    QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
+    QTemporaryDir folder;
+    QString title, proposed;
+    QStringList filters;
+    ChartFile::setChooserForTesting([&](QFileDialog &dialog) {
+        title = dialog.windowTitle();
+        filters = dialog.nameFilters();
+        proposed = dialog.selectedFiles().value(0);
+        if (!filter.isEmpty()) {
+            // As a user's choice of the file type does.
+            dialog.selectNameFilter(filter);
+            emit dialog.filterSelected(filter);
+        }
+        QString path = folder.filePath(name);
+        // As the dialog does: a name without an extension gets that of the file type chosen.
+        if (!name.contains(QLatin1Char('.')))
+            path += QLatin1Char('.') + dialog.defaultSuffix();
+        return path;
+    });
+    auto *button = window->findChild<QPushButton *>(QStringLiteral("Diagramm speichern…"));
+    if (!button)
+        for (QPushButton *candidate : window->findChildren<QPushButton *>())
+            if (candidate->text() == QStringLiteral("Diagramm speichern…"))
+                button = candidate;
+    QVERIFY(button);
+    QCOMPARE(button->accessibleName(), QStringLiteral("Diagramm speichern…"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    ChartFile::setChooserForTesting({});
+
+    QCOMPARE(title, QStringLiteral("Diagramm speichern"));
+    QCOMPARE(filters,
+        (QStringList { "PNG-Bild (*.png)", "SVG-Grafik (*.svg)", "PDF-Dokument (*.pdf)" }));
+    QCOMPARE(QFileInfo(proposed).fileName(),
+        tab == 0 ? QStringLiteral("Würfelzahlen – Häufigkeiten.png")
+                 : QStringLiteral("Würfelzahlen – Verlauf.png"));
+    QFile file(folder.filePath(written));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith(start));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { written });
+    if (start.startsWith("\x89PNG")) {
+        // The chart on the tab shown, at twice the screen's pixel ratio.
+        QChartView *chart = window->shownChart();
+        QCOMPARE(QImage::fromData(bytes).size(),
+            chart->viewport()->size() * (2 * chart->devicePixelRatioF()));
+    }
+    if (start == "<?xml")
+        QVERIFY(bytes.contains(
+            tab == 0 ? "<title>Diagramm der Häufigkeiten</title>" : "<title>Verlauf</title>"));
+}
+
+void TestStatisticsWindow::chartSaveCancelledOrFailed()
+{
+    StatisticsWindow *window = openStatistics("ListBox1");
+    QPushButton *button = nullptr;
+    for (QPushButton *candidate : window->findChildren<QPushButton *>())
+        if (candidate->text() == QStringLiteral("Diagramm speichern…"))
+            button = candidate;
+    QVERIFY(button);
+    QTemporaryDir folder;
+    // Cancel writes nothing.
+    ChartFile::setChooserForTesting([](QFileDialog &) { return QString(); });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(QDir(folder.path()).isEmpty());
+
+    // A folder that is gone: the lists' warning, naming the file, and nothing written.
+    QStringList warnings;
+    ListSaver::setWarnerForTesting(
+        [&warnings](QMessageBox &box) { warnings << box.text() + box.informativeText(); });
+    const QString path = folder.filePath(QStringLiteral("fort/Diagramm.png"));
+    ChartFile::setChooserForTesting([&path](QFileDialog &) { return path; });
+    QTest::mouseClick(button, Qt::LeftButton);
+    ChartFile::setChooserForTesting({});
+    ListSaver::setWarnerForTesting({});
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings[0].contains(QDir::toNativeSeparators(path)), qPrintable(warnings[0]));
+    QVERIFY(QDir(folder.path()).isEmpty());
 }
 
 QTEST_MAIN(TestStatisticsWindow)
