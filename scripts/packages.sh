@@ -1,10 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packages the scripts need, sourced by them.
 # Building and running: compiler, CMake, Qt 6 Widgets, Qt Charts (whose CMake files need Qt's
-# OpenGL module) and Boost.Math for the statistics, the SVG icon plugin, a metric-compatible Arial,
-# Qt's own German translations.
+# OpenGL module) and Boost.Math for the statistics, Qt SVG for the icon plugin and for charts saved
+# as SVG, a metric-compatible Arial, Qt's own German translations.
 build_packages=(g++ cmake ninja-build qt6-base-dev libxkbcommon-dev qt6-charts-dev libqt6opengl6-dev
-    libboost-dev libqt6svg6 fonts-liberation qt6-translations-l10n)
+    libboost-dev libqt6svg6 qt6-svg-dev fonts-liberation qt6-translations-l10n)
 # Testing: Google Benchmark (the benchmarks are built with the tests), a real X server with
 # xdotool and xclip and the accessibility stack for the end-to-end tests, the Orca screen reader
 # that one of them listens to, the packaging tools and

@@ -3,6 +3,7 @@
 
 #include "frequencymodel.h"
 #include "frequencytable.h"
+#include "germannumbers.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -11,6 +12,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 FrequencyChart::FrequencyChart(QWidget *parent)
     : QChartView(parent)
@@ -84,6 +86,27 @@ void FrequencyChart::setTable(const FrequencyTable &table, const FrequencyModel 
         ? QStringLiteral("wie oft jede Zahl vorkam")
         : QStringLiteral("wie oft die Zahlen vorkamen, in Gruppen zu je %1 Zahlen").arg(width);
     setAccessibleDescription(QStringLiteral(
-        "Balkendiagramm: %1; die Linie zeigt die bei fairem Zufall erwartete Anzahl.")
-                                 .arg(what));
+        "Balkendiagramm: %1; die Linie zeigt die bei fairem Zufall erwartete Anzahl. %2")
+                                 .arg(what, largestDeviation(table, labels)));
+}
+
+QString FrequencyChart::largestDeviation(const FrequencyTable &table, const FrequencyModel &labels)
+{
+    if (table.total() == 0)
+        return QStringLiteral("Noch ist nichts gezählt.");
+    int largest = 0;
+    double deviation = -1;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const double here = std::abs(double(table.observedAt(row)) - table.expectedAt(row));
+        if (here > deviation) {
+            deviation = here;
+            largest = row;
+        }
+    }
+    const QString which = table.kind() == FrequencyTable::Kind::RunLengths
+        ? QStringLiteral("die Länge ") + labels.label(largest)
+        : QStringLiteral("die ") + labels.label(largest);
+    return QStringLiteral("Am weitesten vom Erwarteten entfernt ist %1: %2-mal statt %3-mal.")
+        .arg(which, GermanNumbers::whole(table.observedAt(largest)),
+            GermanNumbers::decimals(table.expectedAt(largest), 1));
 }

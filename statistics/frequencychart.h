@@ -6,6 +6,7 @@
 class FrequencyModel;
 class FrequencyTable;
 class QBarCategoryAxis;
+class QString;
 class QBarSet;
 class QLineSeries;
 class QValueAxis;
@@ -25,6 +26,9 @@ public:
     int binWidth() const { return width; }
 
 private:
+    // The row whose count lies farthest from the expected one, in words.
+    static QString largestDeviation(const FrequencyTable &table, const FrequencyModel &labels);
+
     QBarSet *observed;
     QLineSeries *expected;
     QBarCategoryAxis *categories;

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "statisticswindow.h"
 
+#include "chartfile.h"
 #include "copyabletableview.h"
 #include "eventtrap.h"
 #include "frequencychart.h"
 #include "frequencymodel.h"
+#include "historychart.h"
 #include "keyfiguremodel.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
@@ -13,6 +15,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -81,6 +85,12 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
     , verdict(new QLabel(this))
     , seed(new QLabel(this))
     , chart(new FrequencyChart(this))
+    , history(kind == FrequencyTable::Kind::RunLengths ? ShareHistory::Measure::MeanRunLength
+                                                       : ShareHistory::Measure::Shares)
+    , historyChart(new HistoryChart(this))
+    , historyNote(new QLabel(this))
+    , charts(new QTabWidget(this))
+    , saveChart(new QPushButton(QStringLiteral("Diagramm speichern…"), this))
 {
     setWindowTitle(QStringLiteral("Statistik – ") + list->caption());
     verdict->setWordWrap(true);
@@ -98,7 +108,30 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
     figures->addWidget(seed);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(figures, 1);
-    layout->addWidget(chart, 1);
+
+    // The two charts on tabs, the "Verlauf" with a word on what its band means, and the button
+    // that saves the chart shown.
+    historyNote->setWordWrap(true);
+    historyNote->setAccessibleName(QStringLiteral("Hinweis zum Verlauf"));
+    historyNote->hide();
+    auto *historyPage = new QWidget(charts);
+    auto *historyLayout = new QVBoxLayout(historyPage);
+    historyLayout->setContentsMargins(0, 0, 0, 0);
+    historyLayout->addWidget(historyChart, 1);
+    historyLayout->addWidget(historyNote);
+    charts->addTab(chart, QStringLiteral("Häufigkeiten"));
+    charts->addTab(historyPage, QStringLiteral("Verlauf"));
+    saveChart->setAccessibleName(saveChart->text());
+    connect(saveChart, &QPushButton::clicked, this, [this] {
+        const QString name = this->list->caption()
+            + (charts->currentIndex() == 0 ? QStringLiteral(" – Häufigkeiten")
+                                           : QStringLiteral(" – Verlauf"));
+        ChartFile::saveAs(this, shownChart(), name);
+    });
+    auto *chartColumn = new QVBoxLayout;
+    chartColumn->addWidget(charts, 1);
+    chartColumn->addWidget(saveChart, 0, Qt::AlignRight);
+    layout->addLayout(chartColumn, 1);
     resize(1000, 640);
 
     // A change is shown once the list has painted it: counting a click's run and painting the
@@ -125,6 +158,11 @@ void StatisticsWindow::showSeed(const QList<KeyFigureModel::SeedStart> &starts)
     seed->setText(KeyFigureModel::seedText(starts));
 }
 
+QChartView *StatisticsWindow::shownChart() const
+{
+    return charts->currentIndex() == 0 ? static_cast<QChartView *>(chart) : historyChart;
+}
+
 void StatisticsWindow::refresh()
 {
     // A refresh runs on a timer, outside any click: a failure (out of memory at the row limit)
@@ -132,10 +170,13 @@ void StatisticsWindow::refresh()
     EventTrap::run(nullptr, [this] {
         // Counted afresh next time, unless this count gets through.
         const bool afresh = std::exchange(emptied, true);
-        if (afresh)
+        if (afresh) {
             statistics.recount(list->lines()->store());
-        else
+            history.recount(list->lines()->store());
+        } else {
             statistics.update(list->lines()->store());
+            history.update(list->lines()->store());
+        }
         FrequencyTable next(statistics, kind, fallback);
         // The old table goes and the new one arrives with nothing reading the models between.
         table.emplace(std::move(next));
@@ -144,5 +185,20 @@ void StatisticsWindow::refresh()
         frequencies->setTable(&*table);
         verdict->setText(sentence(*table));
         chart->setTable(*table, *frequencies);
+        showHistory();
     });
+}
+
+void StatisticsWindow::showHistory()
+{
+    // Draws without repetition are not independent: a binomial band says nothing about them.
+    const bool withBand = !statistics.anyWithoutRepetition();
+    historyChart->setHistory(history, withBand);
+    historyNote->setVisible(!withBand);
+    historyNote->setText(withBand
+            ? QString()
+            : QStringLiteral("Ohne Wiederholung gezogene Zahlen sind nicht voneinander "
+                             "unabhängig, daher fehlt das 95-%-Band: Es gilt nur für unabhängige "
+                             "Ziehungen. Ihre Anteile nähern sich dem fairen Anteil trotzdem, "
+                             "sogar schneller als bei unabhängigen Ziehungen."));
 }

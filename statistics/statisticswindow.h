@@ -4,6 +4,7 @@
 #include "frequencytable.h"
 #include "keyfiguremodel.h"
 #include "linestatistics.h"
+#include "sharehistory.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -13,11 +14,16 @@
 class CopyableTableView;
 class FrequencyChart;
 class FrequencyModel;
+class HistoryChart;
 class NumberList;
+class QChartView;
 class QLabel;
+class QPushButton;
+class QTabWidget;
 
 // The statistics of one list in a window of its own, titled "Statistik – <button caption>":
-// key figures, the frequency table, a chart of it, and whether the numbers look fair. It follows
+// key figures, the frequency table, a chart of it, and whether the numbers look fair; a second
+// chart, the "Verlauf", shows how the shares settled as the lines came. It follows
 // the list: every click on its button and every "alle löschen" shows within a moment. Clicks
 // in quick succession are shown together, so that the window never slows the list down.
 class StatisticsWindow : public QWidget
@@ -37,8 +43,12 @@ public:
     // Shows which seed the list's runs came from (the seed in use alone until told more).
     void showSeed(const QList<KeyFigureModel::SeedStart> &starts);
 
+    // The chart on the visible tab, the one "Diagramm speichern…" saves.
+    QChartView *shownChart() const;
+
 private:
     void refresh();
+    void showHistory();
 
     NumberList *list;
     FrequencyTable::Kind kind;
@@ -52,6 +62,12 @@ private:
     QLabel *verdict;
     QLabel *seed;
     FrequencyChart *chart;
+    // The charts on tabs, the "Verlauf" and the button that saves the one shown.
+    ShareHistory history;
+    HistoryChart *historyChart;
+    QLabel *historyNote;
+    QTabWidget *charts;
+    QPushButton *saveChart;
     QTimer pending;
     // The list was emptied since the last refresh.
     bool emptied = false;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "chartfile.h"
 #include "errorcollector.h"
 #include "frequencychart.h"
-
-#include <QValueAxis>
-#include <cmath>
+#include "historychart.h"
+#include "listsaver.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
@@ -11,15 +11,26 @@
 #include "tfgenerator.h"
 
 #include <QApplication>
+#include <QAreaSeries>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
+#include <QLogValueAxis>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QValueAxis>
+
+#include <cmath>
 
 // The statistics window of each list, opened from the list's context menu of the real window:
 // its tables, figures in German format, the fairness test and how it follows the list.
@@ -42,6 +53,13 @@ private slots:
     void selectedCellsStayThroughARefresh();
     void showsTheSeedInUse();
     void showsWhichSeedEachRunCameFrom();
+    void frequencyChartNamesTheLargestDeviation();
+    void historyFollowsTheListOnItsOwnTab();
+    void historyOfRunLengthsSettlesOnSix();
+    void historyWithoutRepetitionSaysWhyItHasNoBand();
+    void savesTheChartShown_data();
+    void savesTheChartShown();
+    void chartSaveCancelledOrFailed();
 
 private:
     NumberList *list(const char *name) const;
@@ -337,7 +355,8 @@ void TestStatisticsWindow::selectedCellsStayThroughARefresh()
     StatisticsWindow *window = openStatistics("ListBox2");
     QTableView *frequencies = table(window, QStringLiteral("Häufigkeiten"));
     QCOMPARE(column(frequencies, 0).size(), 6);
-    const QItemSelection cells(frequencies->model()->index(1, 0), frequencies->model()->index(3, 1));
+    const QItemSelection cells(
+        frequencies->model()->index(1, 0), frequencies->model()->index(3, 1));
     frequencies->selectionModel()->select(cells, QItemSelectionModel::ClearAndSelect);
     click("b_wuerfelzahlen", QStringLiteral("60"));
     QCOMPARE(column(table(window, QStringLiteral("Kennzahlen")), 1).first(), QStringLiteral("120"));
@@ -393,6 +412,282 @@ void TestStatisticsWindow::showsWhichSeedEachRunCameFrom()
     click("b_wuerfelzahlen", QStringLiteral("10"));
     form->startFrom(10);
     QCOMPARE(seedText(dice), QStringLiteral("Startwert 10 ab Lauf 2; Lauf 1: 10"));
+}
+
+void TestStatisticsWindow::frequencyChartNamesTheLargestDeviation()
+{
+    std::vector<std::uint16_t> rolls;
+    const int times[] = { 100, 100, 100, 100, 60, 140 };
+    for (int face = 1; face <= 6; ++face)
+        rolls.insert(rolls.end(), std::size_t(times[face - 1]), std::uint16_t(face));
+    list("ListBox2")->lines()->appendRun(rolls, { 1, 6 });
+    StatisticsWindow *window = openStatistics("ListBox2");
+    QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
+    QCOMPARE(window->findChild<FrequencyChart *>()->accessibleDescription(),
+        QStringLiteral("Balkendiagramm: wie oft jede Zahl vorkam; die Linie zeigt die bei fairem "
+                       "Zufall erwartete Anzahl. Am weitesten vom Erwarteten entfernt ist die 5: "
+                       "60-mal statt 100,0-mal."));
+}
+
+namespace {
+
+// The "Verlauf" of a statistics window: its chart, the lines of the shares and the fair values.
+struct History
+{
+    HistoryChart *chart;
+    QList<QLineSeries *> lines;
+    QList<QAreaSeries *> bands;
+
+    explicit History(StatisticsWindow *window)
+        : chart(window->findChild<HistoryChart *>())
+    {
+        for (QAbstractSeries *series : chart->chart()->series())
+            if (auto *line = qobject_cast<QLineSeries *>(series))
+                lines << line;
+            else if (auto *band = qobject_cast<QAreaSeries *>(series))
+                bands << band;
+    }
+    QLineSeries *line(const QString &name) const
+    {
+        for (QLineSeries *line : lines)
+            if (line->name() == name)
+                return line;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+void TestStatisticsWindow::historyFollowsTheListOnItsOwnTab()
+{
+    StatisticsWindow *window = openStatistics("ListBox2");
+    auto *tabs = window->findChild<QTabWidget *>();
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Häufigkeiten"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Verlauf"));
+    QCOMPARE(
+        window->shownChart(), static_cast<QChartView *>(window->findChild<FrequencyChart *>()));
+    tabs->setCurrentIndex(1);
+    auto *chart = window->findChild<HistoryChart *>();
+    QVERIFY(chart);
+    QCOMPARE(window->shownChart(), static_cast<QChartView *>(chart));
+    QCOMPARE(chart->accessibleName(), QStringLiteral("Verlauf"));
+    QTRY_VERIFY(chart->isVisible());
+
+    const NumberListModel *lines = list("ListBox2")->lines();
+    for (const int count : { 1000, 3000 }) {
+        click("b_wuerfelzahlen", QString::number(count));
+        QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
+        const History history(window);
+        const qint64 drawn = lines->lineCount();
+        QStringList inBand;
+        for (int face = 1; face <= 6; ++face) {
+            QLineSeries *share = history.line(QString::number(face));
+            QVERIFY(share);
+            // The last point is the share now, the first the first draw's.
+            QCOMPARE(share->points().last().x(), double(drawn));
+            qint64 hits = 0;
+            for (int row = 0; row < drawn; ++row)
+                hits += lines->store().numberAt(row) == face;
+            QCOMPARE(share->points().last().y(), 100.0 * double(hits) / double(drawn));
+            QCOMPARE(share->points().first(),
+                QPointF(1, lines->store().numberAt(0) == face ? 100.0 : 0.0));
+            QVERIFY(share->points().size() < 100);
+            const double band = 100 * 1.96 * std::sqrt(5.0 / 36 / double(drawn));
+            inBand << (std::abs(share->points().last().y() - 100.0 / 6) <= band
+                    ? QStringLiteral("innerhalb")
+                    : QStringLiteral("außerhalb"));
+            QVERIFY(chart->accessibleDescription().contains(
+                QStringLiteral(" %1 bei %2 %, %3 des Bandes von ")
+                    .arg(face)
+                    .arg(QLocale(QLocale::German).toString(share->points().last().y(), 'f', 1),
+                        inBand.last())));
+        }
+        QCOMPARE(history.lines.size(), 7);
+        QLineSeries *fair = history.line(QStringLiteral("Fairer Anteil"));
+        QVERIFY(fair);
+        QCOMPARE(fair->points().last(), QPointF(double(drawn), 100.0 / 6));
+        QCOMPARE(history.bands.size(), 1);
+        QVERIFY(history.bands[0]->isVisible());
+        const double upper = history.bands[0]->upperSeries()->points().last().y();
+        QVERIFY(
+            std::abs(upper - 100 * (1.0 / 6 + 1.96 * std::sqrt(5.0 / 36 / double(drawn)))) < 1e-9);
+        auto *axis = qobject_cast<QLogValueAxis *>(chart->chart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(axis);
+        QCOMPARE(axis->min(), 1.0);
+        QCOMPARE(axis->max(), double(drawn));
+        QVERIFY(chart->accessibleDescription().contains(
+            QStringLiteral("Nach %1 Ziehungen:").arg(QLocale(QLocale::German).toString(drawn))));
+    }
+
+    click("b_loeschen");
+    QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
+    QVERIFY(History(window).lines.isEmpty());
+    QCOMPARE(chart->accessibleDescription(), QStringLiteral("Liniendiagramm, noch ohne Zeilen."));
+}
+
+void TestStatisticsWindow::historyOfRunLengthsSettlesOnSix()
+{
+    StatisticsWindow *window = openStatistics("ListBox5");
+    for (int k = 0; k < 300; ++k)
+        click("b_solangebis6");
+    QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
+    const History history(window);
+    QLineSeries *mean = history.line(QStringLiteral("Mittlere Lauflänge"));
+    QVERIFY(mean);
+    const double lines = list("ListBox5")->lines()->lineCount();
+    QCOMPARE(mean->points().last(), QPointF(300, lines / 300));
+    QCOMPARE(history.line(QStringLiteral("Fairer Würfel: 6"))->points().last(), QPointF(300, 6));
+    const double half = 1.96 * std::sqrt(30.0 / 300);
+    QVERIFY(std::abs(history.bands[0]->lowerSeries()->points().last().y() - (6 - half)) < 1e-9);
+    QVERIFY(window->findChild<HistoryChart *>()->accessibleDescription().contains(
+        QStringLiteral("Nach 300 Durchläufen liegt sie bei %1, %2 des 95-%-Bandes von ")
+            .arg(QLocale(QLocale::German).toString(lines / 300, 'f', 2),
+                std::abs(lines / 300 - 6) <= half ? QStringLiteral("innerhalb")
+                                                  : QStringLiteral("außerhalb"))));
+}
+
+void TestStatisticsWindow::historyWithoutRepetitionSaysWhyItHasNoBand()
+{
+    // One run of 1 to 49 without repetition, as "Ohne Wiederholung" draws them: every number
+    // once, so every group holds its exact share at the end.
+    int next = 0;
+    list("ListBox4")
+        ->lines()
+        ->appendRun(
+            49, { 1, 49 }, [&next] { return std::uint16_t(49 - next++); }, true);
+    StatisticsWindow *window = openStatistics("ListBox4");
+    window->findChild<QTabWidget *>()->setCurrentIndex(1);
+    QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
+    QLabel *note = nullptr;
+    for (QLabel *label : window->findChildren<QLabel *>())
+        if (label->accessibleName() == QStringLiteral("Hinweis zum Verlauf"))
+            note = label;
+    QVERIFY(note);
+    QTRY_VERIFY(note->isVisible());
+    QVERIFY(note->text().contains(QStringLiteral("fehlt das 95-%-Band")));
+    const History history(window);
+    for (QAreaSeries *band : history.bands)
+        QVERIFY(!band->isVisible());
+    // Groups of ten from 1, the last 41 to 49; fair shares of 10/49 and 9/49.
+    QLineSeries *last = history.line(QStringLiteral("41–49"));
+    QVERIFY(last);
+    QCOMPARE(last->points().last(), QPointF(49, 100.0 * 9 / 49));
+    QVERIFY(history.line(QStringLiteral("Fairer Anteil 1–10")));
+    QVERIFY(history.line(QStringLiteral("Fairer Anteil 41–49")));
+    QVERIFY(window->findChild<HistoryChart *>()->accessibleDescription().contains(
+        QStringLiteral("41–49 bei 18,4 %, fair wären 18,4 %.")));
+}
+
+void TestStatisticsWindow::savesTheChartShown_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("bars as PNG") << 0 << "a.png" << QString() << "a.png" << QByteArray("\x89PNG");
+    QTest::newRow("Verlauf as PNG")
+        << 1 << "b.PNG" << QString() << "b.PNG" << QByteArray("\x89PNG");
+    QTest::newRow("Verlauf as SVG") << 1 << "c.svg" << QString() << "c.svg" << QByteArray("<?xml");
+    QTest::newRow("bars as PDF") << 0 << "d.pdf" << QString() << "d.pdf" << QByteArray("%PDF-");
+    // A name without an extension takes the file type chosen; another extension too.
+    QTest::newRow("no extension, PDF chosen") << 1 << "e"
+                                              << "PDF-Dokument (*.pdf)"
+                                              << "e.pdf" << QByteArray("%PDF-");
+    QTest::newRow("other extension, SVG chosen") << 0 << "f.bild"
+                                                 << "SVG-Grafik (*.svg)"
+                                                 << "f.bild" << QByteArray("<?xml");
+}
+
+void TestStatisticsWindow::savesTheChartShown()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, start);
+    click("b_wuerfelzahlen", QStringLiteral("500"));
+    StatisticsWindow *window = openStatistics("ListBox2");
+    window->findChild<QTabWidget *>()->setCurrentIndex(tab);
+    QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
+    QTemporaryDir folder;
+    QString title, proposed;
+    QStringList filters;
+    ChartFile::setChooserForTesting([&](QFileDialog &dialog) {
+        title = dialog.windowTitle();
+        filters = dialog.nameFilters();
+        proposed = dialog.selectedFiles().value(0);
+        if (!filter.isEmpty()) {
+            // As a user's choice of the file type does.
+            dialog.selectNameFilter(filter);
+            emit dialog.filterSelected(filter);
+        }
+        QString path = folder.filePath(name);
+        // As the dialog does: a name without an extension gets that of the file type chosen.
+        if (!name.contains(QLatin1Char('.')))
+            path += QLatin1Char('.') + dialog.defaultSuffix();
+        return path;
+    });
+    auto *button = window->findChild<QPushButton *>(QStringLiteral("Diagramm speichern…"));
+    if (!button)
+        for (QPushButton *candidate : window->findChildren<QPushButton *>())
+            if (candidate->text() == QStringLiteral("Diagramm speichern…"))
+                button = candidate;
+    QVERIFY(button);
+    QCOMPARE(button->accessibleName(), QStringLiteral("Diagramm speichern…"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    ChartFile::setChooserForTesting({});
+
+    QCOMPARE(title, QStringLiteral("Diagramm speichern"));
+    QCOMPARE(filters,
+        (QStringList { "PNG-Bild (*.png)", "SVG-Grafik (*.svg)", "PDF-Dokument (*.pdf)" }));
+    QCOMPARE(QFileInfo(proposed).fileName(),
+        tab == 0 ? QStringLiteral("Würfelzahlen – Häufigkeiten.png")
+                 : QStringLiteral("Würfelzahlen – Verlauf.png"));
+    QFile file(folder.filePath(written));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith(start));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { written });
+    if (start.startsWith("\x89PNG")) {
+        // The chart on the tab shown, at twice the screen's pixel ratio.
+        QChartView *chart = window->shownChart();
+        QCOMPARE(QImage::fromData(bytes).size(),
+            chart->viewport()->size() * (2 * chart->devicePixelRatioF()));
+    }
+    if (start == "<?xml")
+        QVERIFY(bytes.contains(
+            tab == 0 ? "<title>Diagramm der Häufigkeiten</title>" : "<title>Verlauf</title>"));
+}
+
+void TestStatisticsWindow::chartSaveCancelledOrFailed()
+{
+    StatisticsWindow *window = openStatistics("ListBox1");
+    QPushButton *button = nullptr;
+    for (QPushButton *candidate : window->findChildren<QPushButton *>())
+        if (candidate->text() == QStringLiteral("Diagramm speichern…"))
+            button = candidate;
+    QVERIFY(button);
+    QTemporaryDir folder;
+    // Cancel writes nothing.
+    ChartFile::setChooserForTesting([](QFileDialog &) { return QString(); });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(QDir(folder.path()).isEmpty());
+
+    // A folder that is gone: the lists' warning, naming the file, and nothing written.
+    QStringList warnings;
+    ListSaver::setWarnerForTesting(
+        [&warnings](QMessageBox &box) { warnings << box.text() + box.informativeText(); });
+    const QString path = folder.filePath(QStringLiteral("fort/Diagramm.png"));
+    ChartFile::setChooserForTesting([&path](QFileDialog &) { return path; });
+    QTest::mouseClick(button, Qt::LeftButton);
+    ChartFile::setChooserForTesting({});
+    ListSaver::setWarnerForTesting({});
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings[0].contains(QDir::toNativeSeparators(path)), qPrintable(warnings[0]));
+    QVERIFY(QDir(folder.path()).isEmpty());
 }
 
 QTEST_MAIN(TestStatisticsWindow)

@@ -300,10 +300,10 @@ class EndToEnd(unittest.TestCase):
                  timeout=120, what=f"{expected} lines in {list_name}")
         return self.accessible(list_name, "list")
 
-    def save_through_dialog(self, path=None, replace=False):
+    def save_through_dialog(self, path=None, replace=False, title="Liste speichern"):
         """Types path (ASCII: xdotool types other letters unreliably) into the open file dialog,
         or takes the name it proposes, and accepts it."""
-        dialog = wait_for(lambda: self.app.windows("Liste speichern"), what="the file dialog")[0]
+        dialog = wait_for(lambda: self.app.windows(title), what="the file dialog")[0]
         self.app.xdotool("windowfocus", "--sync", dialog)
         if path is not None:
             self.app.xdotool("key", "ctrl+a")
@@ -503,6 +503,73 @@ class EndToEnd(unittest.TestCase):
                  ["Zeilen"] == "800", what="the figures of the new lines")
         check()
 
+    def test_statistics_window_saves_its_charts_and_shows_the_verlauf(self):
+        self.fill("Würfelzahlen", "Liste Würfelzahlen", 2, 500)
+        rolls = [int(line.split(":  ")[1]) for line in self.list_lines("Liste Würfelzahlen")]
+        self.choose_from_context_menu("Liste Würfelzahlen", "Statistik…")
+        wait_for(lambda: self.app.windows("Statistik – Würfelzahlen"), what="the statistics window")
+        folder = os.path.join(self.home, "Documents")
+        save = self.accessible("Diagramm speichern…", "push button")
+
+        # The bars as PNG, at twice the pixels of the chart on screen (the X server's ratio is 1).
+        def chart(name):
+            """The chart of that name, known from a tab or a page of that name by describing
+            itself."""
+            return wait_for(lambda: (self.find(lambda a: a.name == name and a.description
+                                               and "diagramm:" in a.description) or [None])[0],
+                            what=f"the chart named {name!r}")
+
+        bars = chart("Diagramm der Häufigkeiten")
+        self.assertIn("Am weitesten vom Erwarteten entfernt ist die ", bars.description)
+        save.queryAction().doAction(0)
+        # The dialog proposes the list's caption and the chart's name, which xdotool could not
+        # type; the name is taken as proposed.
+        self.accessible_where(lambda a: a.getRoleName() == "label" and a.name == "Dateiname:")
+        self.save_through_dialog(title="Diagramm speichern")
+        as_png = os.path.join(folder, "Würfelzahlen – Häufigkeiten.png")
+        wait_for(lambda: os.path.exists(as_png), what="the PNG file")
+        self.saved = ["Documents/Würfelzahlen – Häufigkeiten.png"]
+        with open(as_png, "rb") as f:
+            png = f.read()
+        self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
+        width, height = int.from_bytes(png[16:20], "big"), int.from_bytes(png[20:24], "big")
+        _, _, shown_width, shown_height = bars.queryComponent().getExtents(0)
+        # The view's frame lies around the picture of the chart.
+        self.assertLessEqual(abs(width - 2 * shown_width), 8, (width, shown_width))
+        self.assertLessEqual(abs(height - 2 * shown_height), 8, (height, shown_height))
+
+        # The "Verlauf" on its tab: where each share stands after 1,000 draws, in words.
+        tab = self.accessible("Verlauf", "page tab")
+        x, y, w, h = tab.queryComponent().getExtents(0)
+        self.app.xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
+        description = chart("Verlauf").description
+        self.assertTrue(description.startswith("Liniendiagramm:"), description)
+        self.assertIn("Nach 1.000 Ziehungen:", description)
+        for face in range(1, 7):
+            share = 100 * rolls.count(face) / len(rolls)
+            text = f"{share:.1f}".replace(".", ",")
+            self.assertRegex(description, rf" {face} bei {text} %, (innerhalb|außerhalb) des Bandes")
+
+        # The "Verlauf" as SVG and as PDF, names typed into the dialog.
+        for name in ["verlauf.svg", "verlauf.pdf"]:
+            self.accessible("Diagramm speichern…", "push button").queryAction().doAction(0)
+            path = os.path.join(folder, name)
+            self.save_through_dialog(path, title="Diagramm speichern")
+            wait_for(lambda: os.path.exists(path), what=name)
+            self.saved.append("Documents/" + name)
+        import xml.etree.ElementTree as ElementTree
+        svg = ElementTree.parse(os.path.join(folder, "verlauf.svg")).getroot()
+        self.assertEqual(svg.tag, "{http://www.w3.org/2000/svg}svg")
+        self.assertEqual(svg.find("{http://www.w3.org/2000/svg}title").text, "Verlauf")
+        with open(os.path.join(folder, "verlauf.pdf"), "rb") as f:
+            pdf = f.read()
+        self.assertTrue(pdf.startswith(b"%PDF-"))
+        self.assertEqual(len(re.findall(rb"/Type\s*/Page\b(?!s)", pdf)), 1)
+        if shutil.which("file"):
+            kind = subprocess.run(["file", "-b", os.path.join(folder, "verlauf.pdf")],
+                                  capture_output=True, text=True).stdout
+            self.assertIn("PDF document", kind)
+            self.assertIn("1 page", kind)
 
     # Seeds that repeat a draw, and draws without repetition.
 

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "sharehistory.h"
+
+#include <QChartView>
+
+class QAreaSeries;
+class QLineSeries;
+class QLogValueAxis;
+class QValueAxis;
+
+// The "Verlauf": how each number's share of the draws so far (or the mean run length) settled,
+// against the number of draws on a logarithmic axis; the fair value as a dashed line and the
+// band in which a fair draw stays 95 % of the time, shaded around it.
+class HistoryChart : public QChartView
+{
+    Q_OBJECT
+
+public:
+    explicit HistoryChart(QWidget *parent = nullptr);
+
+    // Shows history; withBand draws the band (it holds for independent draws only).
+    void setHistory(const ShareHistory &history, bool withBand);
+
+private:
+    // A group's name in the legend and the description: "3", or "100–199".
+    static QString groupName(const ShareHistory::Group &group);
+    void setSeriesCount(int values, int fairs);
+    QString describe(
+        const ShareHistory &history, const ShareHistory::Point &last, bool withBand) const;
+
+    QLogValueAxis *draws;
+    QValueAxis *shares;
+    QList<QLineSeries *> values;
+    QList<QLineSeries *> fairs;
+    QList<QAreaSeries *> bands;
+};
