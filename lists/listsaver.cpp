@@ -143,9 +143,7 @@ Outcome writeSafely(QWidget *parent, const QString &target, const Content &conte
         return Outcome::Failed;
     };
 
-    struct stat old
-    {
-    };
+    struct stat old = {};
     const bool replacing = stat(targetName.constData(), &old) == 0;
     if (replacing && S_ISDIR(old.st_mode))
         return failed(EISDIR);
@@ -167,7 +165,7 @@ Outcome writeSafely(QWidget *parent, const QString &target, const Content &conte
         files.close(folder);
         return failed(number);
     }
-    // Undoes everything but what is given; the error is the one that made the save fail.
+    // Closes and removes the new file and closes the folder; number is the failure's error.
     const auto abandon = [&](int number) {
         if (file >= 0)
             files.close(file);
