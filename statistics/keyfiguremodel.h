@@ -5,6 +5,8 @@
 
 #include <QAbstractTableModel>
 
+#include <vector>
+
 // The key figures of a list, "Größe" and "Wert": lines, runs, sum, mean, deviation, smallest
 // and largest number and the fairness test; lists of rolls until a six also show the mean
 // length of their runs.
@@ -41,7 +43,7 @@ private:
     static QString name(Figure figure);
     QString value(Figure figure) const;
 
-    QList<Figure> figures;
+    std::vector<Figure> figures;
     const LineStatistics *statistics = nullptr;
     const FrequencyTable *table = nullptr;
 };

@@ -115,7 +115,8 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
         emptied = true;
         later();
     });
-    refresh();
+    // Within the opening: a count that fails opens no window.
+    count();
 }
 
 StatisticsWindow::~StatisticsWindow() = default;
@@ -129,20 +130,23 @@ void StatisticsWindow::refresh()
 {
     // A refresh runs on a timer, outside any click: a failure (out of memory at the row limit)
     // is shown like any click's, and the lists stay as they are.
-    EventTrap::run(nullptr, [this] {
-        // Counted afresh next time, unless this count gets through.
-        const bool afresh = std::exchange(emptied, true);
-        if (afresh)
-            statistics.recount(list->lines()->store());
-        else
-            statistics.update(list->lines()->store());
-        FrequencyTable next(statistics, kind, fallback);
-        // The old table goes and the new one arrives with nothing reading the models between.
-        table.emplace(std::move(next));
-        emptied = false;
-        keyFigures->setTable(&statistics, &*table);
-        frequencies->setTable(&*table);
-        verdict->setText(sentence(*table));
-        chart->setTable(*table, *frequencies);
-    });
+    EventTrap::run(nullptr, [this] { count(); });
+}
+
+void StatisticsWindow::count()
+{
+    // Counted afresh next time, unless this count gets through.
+    const bool afresh = std::exchange(emptied, true);
+    if (afresh)
+        statistics.recount(list->lines()->store());
+    else
+        statistics.update(list->lines()->store());
+    FrequencyTable next(statistics, kind, fallback);
+    // The old table goes and the new one arrives with nothing reading the models between.
+    table.emplace(std::move(next));
+    emptied = false;
+    keyFigures->setTable(&statistics, &*table);
+    frequencies->setTable(&*table);
+    verdict->setText(sentence(*table));
+    chart->setTable(*table, *frequencies);
 }

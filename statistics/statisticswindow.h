@@ -38,6 +38,8 @@ public:
     void showSeed();
 
 private:
+    // Counts the list and shows the figures; raises when that fails.
+    void count();
     void refresh();
 
     NumberList *list;
