@@ -11,7 +11,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
-#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -21,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -225,15 +225,18 @@ void NumberList::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    static const QHash<int, CursorAction> moves = { { Qt::Key_Up, MoveUp },
+    // A fixed table rather than a hash built on the first key press, which could run out of
+    // memory outside any trap.
+    static constexpr std::pair<int, CursorAction> moves[] = { { Qt::Key_Up, MoveUp },
         { Qt::Key_Down, MoveDown }, { Qt::Key_PageUp, MovePageUp },
         { Qt::Key_PageDown, MovePageDown }, { Qt::Key_Home, MoveHome }, { Qt::Key_End, MoveEnd } };
-    const auto move = moves.constFind(event->key());
-    if (move == moves.cend() || lineModel->lineCount() == 0) {
+    const auto *move = std::find_if(std::begin(moves), std::end(moves),
+        [event](const auto &entry) { return entry.first == event->key(); });
+    if (move == std::end(moves) || lineModel->lineCount() == 0) {
         QListView::keyPressEvent(event);
         return;
     }
-    const QModelIndex target = moveCursor(*move, event->modifiers());
+    const QModelIndex target = moveCursor(move->second, event->modifiers());
     const auto command = selectionCommand(target, event);
     applySelection(target.row(), command);
     moveCurrent(target.row(), command & QItemSelectionModel::Current);
@@ -372,9 +375,12 @@ void NumberList::addActions(QMenu &menu)
 
 void NumberList::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu menu(this);
-    addActions(menu);
-    menu.exec(event->globalPos());
+    // Building the menu can run out of memory; the trap reports that.
+    EventTrap::run(this, [this, event] {
+        QMenu menu(this);
+        addActions(menu);
+        menu.exec(event->globalPos());
+    });
 }
 
 QModelIndex NumberList::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)

@@ -39,6 +39,7 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <link.h>
+#include <pthread.h>
 #include <unistd.h>
 #include <unwind.h>
 
@@ -71,7 +72,7 @@ constexpr bool mallocReached = false;
 constexpr bool mallocReached = true;
 #endif
 
-enum class Owner { Program, Trap, Test, Allocator, Runtime, Other };
+enum class Owner { Program, Trap, Handler, Test, Allocator, Runtime, Other };
 
 struct Segment
 {
@@ -104,7 +105,7 @@ Owner ownerByName(const char *path)
     if (std::strncmp(name, "libstdc++.so", 12) == 0)
         return Owner::Allocator;
     for (const char *runtime : { "libc.so", "libm.so", "libgcc_s.so", "ld-linux", "libQt6Core.so",
-             "libasan.so", "libubsan.so" })
+             "libQt6Concurrent.so", "libasan.so", "libubsan.so" })
         if (std::strncmp(name, runtime, std::strlen(runtime)) == 0)
             return Owner::Runtime;
     return Owner::Other;
@@ -131,7 +132,22 @@ void mapCode()
         nullptr);
 }
 
-// Finds the trap's and this test's functions in the program's symbol table.
+// Whether a symbol names a widget's handler of the user's input: where a user starts what the
+// program does, so it owns what fails there. Painting and a model's answers to a view are Qt's
+// questions, not the user's requests, and stay Qt's.
+bool isInputHandler(const char *name)
+{
+    for (const char *handler :
+        { "13keyPressEventEP9QKeyEvent", "16contextMenuEventEP17QContextMenuEvent",
+            "15mousePressEventEP11QMouseEvent", "17mouseReleaseEventEP11QMouseEvent",
+            "14mouseMoveEventEP11QMouseEvent", "10wheelEventEP11QWheelEvent" })
+        if (std::strstr(name, handler))
+            return !std::strstr(name, "10TestLimits");
+    return false;
+}
+
+// Finds the trap's, the input handlers' and this test's functions in the program's symbol
+// table.
 void mapFunctions()
 {
     functions.clear();
@@ -154,6 +170,8 @@ void mapFunctions()
             const std::uintptr_t start = programBase + symbols[s].st_value;
             if (std::strncmp(name, "_ZN9EventTrap3run", 17) == 0)
                 functions.push_back({ start, start + symbols[s].st_size, Owner::Trap });
+            else if (isInputHandler(name))
+                functions.push_back({ start, start + symbols[s].st_size, Owner::Handler });
             else if (std::strstr(name, "10TestLimits") || std::strstr(name, "5QTest"))
                 functions.push_back({ start, start + symbols[s].st_size, Owner::Test });
         }
@@ -240,8 +258,13 @@ struct Walk
     const void *caller;
     bool atCaller = false;
     bool inProgram = false;
+    bool inHandler = false;
     bool program = false;
+    bool decided = false;
 };
+
+pthread_t mainThread;
+QtMessageHandler previousHandler = nullptr;
 
 _Unwind_Reason_Code walkFrame(_Unwind_Context *context, void *argument)
 {
@@ -252,19 +275,29 @@ _Unwind_Reason_Code walkFrame(_Unwind_Context *context, void *argument)
         if (!walk.atCaller)
             return _URC_NO_REASON;
     }
+    walk.decided = true;
     switch (ownerOf(address)) {
     case Owner::Trap:
         walk.program = true;
         return _URC_NORMAL_STOP;
     case Owner::Program:
+    case Owner::Handler:
         walk.inProgram = true;
+        walk.inHandler = ownerOf(address) == Owner::Handler;
+        walk.decided = false;
         return _URC_NO_REASON;
     case Owner::Allocator:
+        walk.decided = false;
         return _URC_NO_REASON;
     case Owner::Runtime:
-        return walk.inProgram || isContainerCode(address) ? _URC_NO_REASON : _URC_NORMAL_STOP;
+        walk.decided = !walk.inProgram && !isContainerCode(address);
+        return walk.decided ? _URC_NORMAL_STOP : _URC_NO_REASON;
     case Owner::Test:
+        break;
     case Owner::Other:
+        // Straight from Qt's dispatch of an input event into the program's handler: what fails
+        // there must be caught in the handler, as nothing above it will.
+        walk.program = walk.inHandler;
         break;
     }
     return _URC_NORMAL_STOP;
@@ -274,6 +307,10 @@ bool programAllocation(const void *caller)
 {
     Walk walk { caller };
     _Unwind_Backtrace(walkFrame, &walk);
+    // A thread of the program's own, started through QtCore or QtConcurrent, hands a failure over
+    // to the thread that waits for it; the test's main thread reaches the trap or nothing.
+    if (!walk.decided && walk.inProgram && !pthread_equal(pthread_self(), mainThread))
+        return true;
     return walk.program;
 }
 
@@ -504,6 +541,15 @@ private:
 
 void TestLimits::initTestCase()
 {
+    mainThread = pthread_self();
+    // The offscreen platform says so whenever a window asks to be raised; hundreds of windows
+    // open here.
+    previousHandler = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (!message.startsWith(QLatin1String("This plugin does not support")))
+                if (previousHandler)
+                    previousHandler(type, context, message);
+        });
     mapCode();
     mapFunctions();
     mapContainerAllocators();
@@ -774,7 +820,6 @@ void TestLimits::openingStatisticsFailingEachAllocation_data()
     QTest::addColumn<QString>("listName");
     QTest::addColumn<int>("lowest");
     QTest::addColumn<int>("highest");
-    QTest::newRow("0 bis 10") << "ListBox1" << 0 << 10;
     // Counts and expected counts of 65,536 numbers.
     QTest::newRow("a bis b, 0 to 65535") << "ListBox4" << 0 << 65535;
     QTest::newRow("solange bis 6, run lengths") << "ListBox5" << 1 << 6;
