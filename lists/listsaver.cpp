@@ -63,7 +63,10 @@ void ListSaver::saveAs(QWidget *parent, const LineStore &lines, const QString &n
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({ textFilter, csvFilter });
+    // Appended one by one: QList's list constructor writes into an allocation it does not check.
+    QStringList filters;
+    filters << textFilter << csvFilter;
+    dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     // A name typed without an extension takes the one of the chosen file type.
     QObject::connect(

@@ -12,7 +12,6 @@
 #include <QAccessible>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
-#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPaintEvent>
@@ -21,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 NumberList::NumberList(QWidget *parent)
     : QListView(parent)
@@ -208,16 +208,19 @@ void NumberList::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    static const QHash<int, CursorAction> moves = { { Qt::Key_Up, MoveUp },
+    // A fixed table rather than a hash built on the first key press, which could run out of
+    // memory outside any trap.
+    static constexpr std::pair<int, CursorAction> moves[] = { { Qt::Key_Up, MoveUp },
         { Qt::Key_Down, MoveDown }, { Qt::Key_Left, MoveLeft }, { Qt::Key_Right, MoveRight },
         { Qt::Key_PageUp, MovePageUp }, { Qt::Key_PageDown, MovePageDown },
         { Qt::Key_Home, MoveHome }, { Qt::Key_End, MoveEnd } };
-    const auto move = moves.constFind(event->key());
-    if (move == moves.cend()) {
+    const auto *move = std::find_if(std::begin(moves), std::end(moves),
+        [event](const auto &entry) { return entry.first == event->key(); });
+    if (move == std::end(moves)) {
         QListView::keyPressEvent(event);
         return;
     }
-    const QModelIndex target = moveCursor(*move, event->modifiers());
+    const QModelIndex target = moveCursor(move->second, event->modifiers());
     // A key that moves nothing goes on to the window, as in Qt's own views.
     if (!target.isValid() || target == currentIndex()) {
         event->ignore();
@@ -308,9 +311,12 @@ void NumberList::addActions(QMenu &menu)
 
 void NumberList::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu menu(this);
-    addActions(menu);
-    menu.exec(event->globalPos());
+    // Building the menu can run out of memory; the trap reports that.
+    EventTrap::run(this, [this, event] {
+        QMenu menu(this);
+        addActions(menu);
+        menu.exec(event->globalPos());
+    });
 }
 
 QModelIndex NumberList::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)

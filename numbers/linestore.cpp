@@ -59,8 +59,8 @@ void LineStore::makeRoomFor(std::size_t count)
         reserveFor(distinctRuns, 1);
     } catch (const std::bad_alloc &) {
         blocks.resize(blocksHeld);
-        throw EListFullError(
-            "Not enough memory for " + std::to_string(count) + " more lines in the list");
+        throw EListFullError("Nicht genug Arbeitsspeicher für " + std::to_string(count)
+            + " weitere Zeilen in der Liste");
     }
 }
 

@@ -6,11 +6,13 @@
 KeyFigureModel::KeyFigureModel(bool runLengths, QObject *parent)
     : QAbstractTableModel(parent)
 {
+    // A std::vector: QList's list constructor writes into an allocation it does not check.
     figures = { Figure::Lines, Figure::Runs };
     if (runLengths)
-        figures << Figure::MeanRunLength;
-    figures << Figure::Sum << Figure::Mean << Figure::StandardDeviation << Figure::Minimum
-            << Figure::Maximum << Figure::ChiSquare << Figure::DegreesOfFreedom << Figure::PValue;
+        figures.push_back(Figure::MeanRunLength);
+    figures.insert(figures.end(),
+        { Figure::Sum, Figure::Mean, Figure::StandardDeviation, Figure::Minimum, Figure::Maximum,
+            Figure::ChiSquare, Figure::DegreesOfFreedom, Figure::PValue });
 }
 
 QString KeyFigureModel::seedText(const QList<SeedStart> &starts)
@@ -84,7 +86,7 @@ QVariant KeyFigureModel::data(const QModelIndex &index, int role) const
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
-    const Figure figure = figures[index.row()];
+    const Figure figure = figures[std::size_t(index.row())];
     return index.column() == 0 ? name(figure) : value(figure);
 }
 

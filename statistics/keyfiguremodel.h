@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 
 #include <cstdint>
+#include <vector>
 
 // The key figures of a list, "Größe" and "Wert": lines, runs, sum, mean, deviation, smallest
 // and largest number and the fairness test; lists of rolls until a six also show the mean
@@ -55,7 +56,7 @@ private:
     static QString name(Figure figure);
     QString value(Figure figure) const;
 
-    QList<Figure> figures;
+    std::vector<Figure> figures;
     const LineStatistics *statistics = nullptr;
     const FrequencyTable *table = nullptr;
 };

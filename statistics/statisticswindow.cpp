@@ -148,7 +148,8 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
         emptied = true;
         later();
     });
-    refresh();
+    // Within the opening: a count that fails opens no window.
+    count();
 }
 
 StatisticsWindow::~StatisticsWindow() = default;
@@ -167,26 +168,29 @@ void StatisticsWindow::refresh()
 {
     // A refresh runs on a timer, outside any click: a failure (out of memory at the row limit)
     // is shown like any click's, and the lists stay as they are.
-    EventTrap::run(nullptr, [this] {
-        // Counted afresh next time, unless this count gets through.
-        const bool afresh = std::exchange(emptied, true);
-        if (afresh) {
-            statistics.recount(list->lines()->store());
-            history.recount(list->lines()->store());
-        } else {
-            statistics.update(list->lines()->store());
-            history.update(list->lines()->store());
-        }
-        FrequencyTable next(statistics, kind, fallback);
-        // The old table goes and the new one arrives with nothing reading the models between.
-        table.emplace(std::move(next));
-        emptied = false;
-        keyFigures->setTable(&statistics, &*table);
-        frequencies->setTable(&*table);
-        verdict->setText(sentence(*table));
-        chart->setTable(*table, *frequencies);
-        showHistory();
-    });
+    EventTrap::run(nullptr, [this] { count(); });
+}
+
+void StatisticsWindow::count()
+{
+    // Counted afresh next time, unless this count gets through.
+    const bool afresh = std::exchange(emptied, true);
+    if (afresh) {
+        statistics.recount(list->lines()->store());
+        history.recount(list->lines()->store());
+    } else {
+        statistics.update(list->lines()->store());
+        history.update(list->lines()->store());
+    }
+    FrequencyTable next(statistics, kind, fallback);
+    // The old table goes and the new one arrives with nothing reading the models between.
+    table.emplace(std::move(next));
+    emptied = false;
+    keyFigures->setTable(&statistics, &*table);
+    frequencies->setTable(&*table);
+    verdict->setText(sentence(*table));
+    chart->setTable(*table, *frequencies);
+    showHistory();
 }
 
 void StatisticsWindow::showHistory()

@@ -47,6 +47,8 @@ public:
     QChartView *shownChart() const;
 
 private:
+    // Counts the list and shows the figures; raises when that fails.
+    void count();
     void refresh();
     void showHistory();
 

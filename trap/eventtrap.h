@@ -15,7 +15,8 @@ namespace EventTrap {
 
 void report(const char *message, QWidget *origin);
 
-template<class Handler> void run(QWidget *origin, Handler &&handler) noexcept
+// Out of line, so that the trap has a frame of its own in every stack trace.
+template<class Handler> [[gnu::noinline]] void run(QWidget *origin, Handler &&handler) noexcept
 {
     try {
         handler();
