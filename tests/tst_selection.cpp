@@ -478,10 +478,14 @@ void TestSelection::sameAsQListView()
     QFETCH(QString, sequence);
     SideBySide views(&window);
     views.perform(parse(QStringLiteral("append 100")).first());
-    QString difference;
-    for (const Step &step : parse(sequence))
-        views.perform(step);
-    QVERIFY2(views.same(&difference), qPrintable(difference));
+    const QStringList steps = sequence.split(u';');
+    for (qsizetype done = 0; done < steps.size(); ++done) {
+        views.perform(parse(steps[done]).first());
+        QString difference;
+        QVERIFY2(views.same(&difference),
+            qPrintable(QStringLiteral("after %1: %2")
+                           .arg(steps.first(done + 1).join(u';').trimmed(), difference)));
+    }
 }
 
 // Sequences that nobody wrote down: each is made from its own seed, which a failure names, so
