@@ -31,9 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <new>
-#include <utility>
 #include <vector>
 
 #include <dlfcn.h>
