@@ -257,6 +257,10 @@ class BusQuestions(unittest.TestCase):
                          what="the lines")
                 click(env, *FIRST_LINE)
                 xdotool(env, "key", "End")
+                last_line = the_list.queryTable().getAccessibleAt(lines - 1, 0)
+                wait_for(lambda: last_line.getState().contains(pyatspi.STATE_FOCUSED)
+                         and last_line.getIndexInParent() == the_list.childCount - 1,
+                         what="the last line focused and in sight")
 
                 session = Gio.bus_get_sync(Gio.BusType.SESSION)
                 address = session.call_sync(
