@@ -44,6 +44,17 @@ LIST_NAME = "Liste Würfelzahlen"
 FIRST_LINE = (230, 150)
 
 
+def program_on_bus():
+    """The program on the accessibility bus; a sanitizer build on a loaded machine may take
+    longer to get there than the shared helper waits."""
+    for attempt in range(3):
+        try:
+            return accessible_program()
+        except AssertionError:
+            if attempt == 2:
+                raise
+
+
 def run_orca(log, prefs):
     """Orca as Debian installs it, with two differences for a test: its debug log is written line
     by line, so that the test reads each utterance as it is made, and it starts no speech server
@@ -87,15 +98,15 @@ class Speech:
         self.poll()
         return len(self.heard)
 
-    def wait(self, since, condition, what):
+    def wait(self, since, condition, what, timeout=HANG_GUARD):
         """The utterances since mark since, once condition holds for them."""
-        deadline = time.monotonic() + HANG_GUARD
+        deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             said = self.poll()[since:]
             if condition(said):
                 return said
             time.sleep(0.05)
-        raise AssertionError(f"Orca did not say {what} within {HANG_GUARD} s; it said {said}")
+        raise AssertionError(f"Orca did not say {what} within {timeout} s; it said {said}")
 
 
 # A line as Orca reads it: its number in its run, its number drawn.
@@ -118,7 +129,7 @@ class OrcaReadsLists(unittest.TestCase):
         program = subprocess.Popen([EXE], env=self.env)
         self.addCleanup(lambda: (program.kill(), program.wait()))
         xdotool(self.env, "search", "--sync", "--onlyvisible", "--name", "^Trimbalo$")
-        app = accessible_program()
+        app = program_on_bus()
         fill_dice(self.env, clicks, count)
         lines = clicks * count
         the_list = wait_for(lambda: (find_accessibles(app, lambda a: a.name == LIST_NAME)
@@ -136,7 +147,9 @@ class OrcaReadsLists(unittest.TestCase):
         wait_for(lambda: os.path.exists(log), what="Orca's log")
         self.speech = Speech(log)
         # Orca reads the window's focus, the last button clicked, once it is up.
-        self.speech.wait(0, lambda said: any("push button" in s for s in said), "its greeting")
+        # (Its start-up is not what is tested: a loaded machine may take its time.)
+        self.speech.wait(0, lambda said: any("push button" in s for s in said), "its greeting",
+                         timeout=60)
         return lines
 
     def line_text(self, row):
@@ -248,7 +261,7 @@ class BusQuestions(unittest.TestCase):
             program = subprocess.Popen([EXE], env=env)
             try:
                 xdotool(env, "search", "--sync", "--onlyvisible", "--name", "^Trimbalo$")
-                app = accessible_program()
+                app = program_on_bus()
                 fill_dice(env, LONG_CLICKS, LONG_COUNT)
                 lines = LONG_CLICKS * LONG_COUNT
                 the_list = wait_for(lambda: (find_accessibles(
