@@ -44,6 +44,31 @@ LIST_NAME = "Liste Würfelzahlen"
 FIRST_LINE = (230, 150)
 
 
+# One X server for every test: the accessibility bus, started on the first test's display,
+# ends with the X server it was started on.
+XVFB = None
+
+
+def setUpModule():
+    global XVFB
+    XVFB = Xvfb("1280x1024")
+
+
+def tearDownModule():
+    XVFB.stop()
+
+
+def program_on_bus():
+    """The program on the accessibility bus; a sanitizer build on a loaded machine may take
+    longer to get there than the shared helper waits."""
+    for attempt in range(3):
+        try:
+            return accessible_program()
+        except AssertionError:
+            if attempt == 2:
+                raise
+
+
 def run_orca(log, prefs):
     """Orca as Debian installs it, with two differences for a test: its debug log is written line
     by line, so that the test reads each utterance as it is made, and it starts no speech server
@@ -87,15 +112,15 @@ class Speech:
         self.poll()
         return len(self.heard)
 
-    def wait(self, since, condition, what):
+    def wait(self, since, condition, what, timeout=HANG_GUARD):
         """The utterances since mark since, once condition holds for them."""
-        deadline = time.monotonic() + HANG_GUARD
+        deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             said = self.poll()[since:]
             if condition(said):
                 return said
             time.sleep(0.05)
-        raise AssertionError(f"Orca did not say {what} within {HANG_GUARD} s; it said {said}")
+        raise AssertionError(f"Orca did not say {what} within {timeout} s; it said {said}")
 
 
 # A line as Orca reads it: its number in its run, its number drawn.
@@ -106,19 +131,17 @@ class OrcaReadsLists(unittest.TestCase):
     """Orca through the key sequences of a user, on five lines and on ten million."""
 
     def setUp(self):
-        self.xvfb = Xvfb("1280x1024")
-        self.addCleanup(self.xvfb.stop)
         self.home = tempfile.TemporaryDirectory(prefix="trimbalo-orca-")
         self.addCleanup(self.home.cleanup)
         # Orca speaks English here; the program is German all the same.
-        self.env = self.xvfb.env(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8",
+        self.env = XVFB.env(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8",
                                  LC_ALL="C.UTF-8", LANGUAGE="en", HOME=self.home.name)
 
     def start(self, clicks, count):
         program = subprocess.Popen([EXE], env=self.env)
         self.addCleanup(lambda: (program.kill(), program.wait()))
         xdotool(self.env, "search", "--sync", "--onlyvisible", "--name", "^Trimbalo$")
-        app = accessible_program()
+        app = program_on_bus()
         fill_dice(self.env, clicks, count)
         lines = clicks * count
         the_list = wait_for(lambda: (find_accessibles(app, lambda a: a.name == LIST_NAME)
@@ -136,7 +159,9 @@ class OrcaReadsLists(unittest.TestCase):
         wait_for(lambda: os.path.exists(log), what="Orca's log")
         self.speech = Speech(log)
         # Orca reads the window's focus, the last button clicked, once it is up.
-        self.speech.wait(0, lambda said: any("push button" in s for s in said), "its greeting")
+        # (Its start-up is not what is tested: a loaded machine may take its time.)
+        self.speech.wait(0, lambda said: any("push button" in s for s in said), "its greeting",
+                         timeout=60)
         return lines
 
     def line_text(self, row):
@@ -243,114 +268,117 @@ class BusQuestions(unittest.TestCase):
     def test_questions_on_ten_million_lines(self):
         import pyatspi
         from gi.repository import Gio, GLib
-        with Xvfb("1280x1024") as xvfb:
-            env = xvfb.env(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-            program = subprocess.Popen([EXE], env=env)
-            try:
-                xdotool(env, "search", "--sync", "--onlyvisible", "--name", "^Trimbalo$")
-                app = accessible_program()
-                fill_dice(env, LONG_CLICKS, LONG_COUNT)
-                lines = LONG_CLICKS * LONG_COUNT
-                the_list = wait_for(lambda: (find_accessibles(
-                    app, lambda a: a.name == LIST_NAME) or [None])[0], what="the list")
-                wait_for(lambda: the_list.queryTable().nRows == lines, timeout=60,
-                         what="the lines")
-                click(env, *FIRST_LINE)
-                xdotool(env, "key", "End")
+        env = XVFB.env(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        program = subprocess.Popen([EXE], env=env)
+        try:
+            xdotool(env, "search", "--sync", "--onlyvisible", "--name", "^Trimbalo$")
+            app = program_on_bus()
+            fill_dice(env, LONG_CLICKS, LONG_COUNT)
+            lines = LONG_CLICKS * LONG_COUNT
+            the_list = wait_for(lambda: (find_accessibles(
+                app, lambda a: a.name == LIST_NAME) or [None])[0], what="the list")
+            wait_for(lambda: the_list.queryTable().nRows == lines, timeout=60,
+                     what="the lines")
+            click(env, *FIRST_LINE)
+            xdotool(env, "key", "End")
+            last_line = the_list.queryTable().getAccessibleAt(lines - 1, 0)
+            wait_for(lambda: last_line.getState().contains(pyatspi.STATE_FOCUSED)
+                     and last_line.getIndexInParent() == the_list.childCount - 1,
+                     what="the last line focused and in sight")
 
-                session = Gio.bus_get_sync(Gio.BusType.SESSION)
-                address = session.call_sync(
-                    "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
-                    GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, -1).unpack()[0]
-                bus = Gio.DBusConnection.new_for_address_sync(
-                    address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-                    | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
-                name, path = the_list.app.bus_name, the_list.path
-                timeout_ms = int(HANG_GUARD * 1000)
+            session = Gio.bus_get_sync(Gio.BusType.SESSION)
+            address = session.call_sync(
+                "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, -1).unpack()[0]
+            bus = Gio.DBusConnection.new_for_address_sync(
+                address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+                | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+            name, path = the_list.app.bus_name, the_list.path
+            timeout_ms = int(HANG_GUARD * 1000)
 
-                def ask(interface, method, arguments=None, at=path):
-                    return bus.call_sync(name, at, "org.a11y.atspi." + interface, method,
-                                         arguments, None, Gio.DBusCallFlags.NONE, timeout_ms,
-                                         None).unpack()
+            def ask(interface, method, arguments=None, at=path):
+                return bus.call_sync(name, at, "org.a11y.atspi." + interface, method,
+                                     arguments, None, Gio.DBusCallFlags.NONE, timeout_ms,
+                                     None).unpack()
 
-                def get(interface, what, at=path):
-                    return bus.call_sync(name, at, "org.freedesktop.DBus.Properties", "Get",
-                                         GLib.Variant("(ss)", ("org.a11y.atspi." + interface,
-                                                               what)),
-                                         None, Gio.DBusCallFlags.NONE, timeout_ms,
-                                         None).unpack()[0]
+            def get(interface, what, at=path):
+                return bus.call_sync(name, at, "org.freedesktop.DBus.Properties", "Get",
+                                     GLib.Variant("(ss)", ("org.a11y.atspi." + interface,
+                                                           what)),
+                                     None, Gio.DBusCallFlags.NONE, timeout_ms,
+                                     None).unpack()[0]
 
-                before = resident_mib(program.pid)
-                children = ask("Accessible", "GetChildren")[0]
-                count = get("Accessible", "ChildCount")
-                self.assertEqual(len(children), count)
-                self.assertTrue(0 < count <= 100, count)
-                # The last child is the current line, the list's last.
-                last_child = ask("Accessible", "GetChildAtIndex",
-                                 GLib.Variant("(i)", (count - 1,)))[0]
-                self.assertEqual(tuple(last_child), tuple(children[-1]))
-                line_path = last_child[1]
-                self.assertEqual(get("Accessible", "Name", at=line_path),
-                                 the_list.queryTable().getAccessibleAt(lines - 1, 0).name)
-                self.assertEqual(ask("Accessible", "GetIndexInParent", at=line_path)[0],
-                                 count - 1)
-                # Far indexes answer "no such child" at once.
-                for index in (count, lines - 1, 2**31 - 1):
-                    far = ask("Accessible", "GetChildAtIndex", GLib.Variant("(i)", (index,)))[0]
-                    self.assertEqual(far[1], "/org/a11y/atspi/null")
+            before = resident_mib(program.pid)
+            children = ask("Accessible", "GetChildren")[0]
+            count = get("Accessible", "ChildCount")
+            self.assertEqual(len(children), count)
+            self.assertTrue(0 < count <= 100, count)
+            # The last child is the current line, the list's last.
+            last_child = ask("Accessible", "GetChildAtIndex",
+                             GLib.Variant("(i)", (count - 1,)))[0]
+            self.assertEqual(tuple(last_child), tuple(children[-1]))
+            line_path = last_child[1]
+            self.assertEqual(get("Accessible", "Name", at=line_path),
+                             the_list.queryTable().getAccessibleAt(lines - 1, 0).name)
+            self.assertEqual(ask("Accessible", "GetIndexInParent", at=line_path)[0],
+                             count - 1)
+            # Far indexes answer "no such child" at once.
+            for index in (count, lines - 1, 2**31 - 1):
+                far = ask("Accessible", "GetChildAtIndex", GLib.Variant("(i)", (index,)))[0]
+                self.assertEqual(far[1], "/org/a11y/atspi/null")
 
-                # The table keeps every line.
-                self.assertEqual(get("Table", "NRows"), lines)
-                self.assertEqual(get("Table", "NColumns"), 1)
-                cell = ask("Table", "GetAccessibleAt", GLib.Variant("(ii)", (lines - 1, 0)))[0]
-                self.assertEqual(cell[1], line_path)
-                # A line's index is its place among the children, and leads back to its row.
-                self.assertEqual(ask("Table", "GetIndexAt", GLib.Variant("(ii)", (lines - 1, 0))),
-                                 (count - 1,))
-                self.assertEqual(ask("Table", "GetRowAtIndex", GLib.Variant("(i)", (count - 1,))),
-                                 (lines - 1,))
-                self.assertEqual(ask("Table", "GetColumnAtIndex",
-                                     GLib.Variant("(i)", (count - 1,))), (0,))
-                for method, arguments in (("GetRowAtIndex", (lines - 1,)),
-                                          ("GetColumnAtIndex", (lines - 1,)),
-                                          ("IsRowSelected", (lines - 1,)),
-                                          ("IsSelected", (lines - 1, 0)),
-                                          ("GetRowDescription", (lines - 1,)),
-                                          ("GetRowExtentAt", (lines - 1, 0)),
-                                          ("GetRowColumnExtentsAtIndex", (lines - 1,))):
-                    signature = "(" + "i" * len(arguments) + ")"
-                    try:
-                        ask("Table", method, GLib.Variant(signature, arguments))
-                    except GLib.Error as error:
-                        # An index past the children has no line: an error reply, at once.
-                        self.assertIn("Index", method, error.message)
-                for interface, method in (("Accessible", "GetState"),
-                                          ("Accessible", "GetAttributes"),
-                                          ("Accessible", "GetRelationSet"),
-                                          ("Accessible", "GetInterfaces")):
-                    ask(interface, method, at=line_path)
-                    ask(interface, method)
+            # The table keeps every line.
+            self.assertEqual(get("Table", "NRows"), lines)
+            self.assertEqual(get("Table", "NColumns"), 1)
+            cell = ask("Table", "GetAccessibleAt", GLib.Variant("(ii)", (lines - 1, 0)))[0]
+            self.assertEqual(cell[1], line_path)
+            # A line's index is its place among the children, and leads back to its row.
+            self.assertEqual(ask("Table", "GetIndexAt", GLib.Variant("(ii)", (lines - 1, 0))),
+                             (count - 1,))
+            self.assertEqual(ask("Table", "GetRowAtIndex", GLib.Variant("(i)", (count - 1,))),
+                             (lines - 1,))
+            self.assertEqual(ask("Table", "GetColumnAtIndex",
+                                 GLib.Variant("(i)", (count - 1,))), (0,))
+            for method, arguments in (("GetRowAtIndex", (lines - 1,)),
+                                      ("GetColumnAtIndex", (lines - 1,)),
+                                      ("IsRowSelected", (lines - 1,)),
+                                      ("IsSelected", (lines - 1, 0)),
+                                      ("GetRowDescription", (lines - 1,)),
+                                      ("GetRowExtentAt", (lines - 1, 0)),
+                                      ("GetRowColumnExtentsAtIndex", (lines - 1,))):
+                signature = "(" + "i" * len(arguments) + ")"
+                try:
+                    ask("Table", method, GLib.Variant(signature, arguments))
+                except GLib.Error as error:
+                    # An index past the children has no line: an error reply, at once.
+                    self.assertIn("Index", method, error.message)
+            for interface, method in (("Accessible", "GetState"),
+                                      ("Accessible", "GetAttributes"),
+                                      ("Accessible", "GetRelationSet"),
+                                      ("Accessible", "GetInterfaces")):
+                ask(interface, method, at=line_path)
+                ask(interface, method)
 
-                # Every line selected: the count is exact, the rows listed the first few
-                # thousand.
-                xdotool(env, "key", "ctrl+a")
-                wait_for(lambda: get("Table", "NSelectedRows") == lines, timeout=HANG_GUARD,
-                         what="every line selected")
-                rows = ask("Table", "GetSelectedRows")[0]
-                self.assertEqual(list(rows), list(range(len(rows))))
-                self.assertTrue(0 < len(rows) < lines)
-                ask("Table", "GetSelectedColumns")
-                ask("Accessible", "GetChildren")
+            # Every line selected: the count is exact, the rows listed the first few
+            # thousand.
+            xdotool(env, "key", "ctrl+a")
+            wait_for(lambda: get("Table", "NSelectedRows") == lines, timeout=HANG_GUARD,
+                     what="every line selected")
+            rows = ask("Table", "GetSelectedRows")[0]
+            self.assertEqual(list(rows), list(range(len(rows))))
+            self.assertTrue(0 < len(rows) < lines)
+            ask("Table", "GetSelectedColumns")
+            ask("Accessible", "GetChildren")
 
-                # Still on the bus, still answering, and not much larger.
-                self.assertIsNone(program.poll())
-                desktop_names = [child.name for child in pyatspi.Registry.getDesktop(0) if child]
-                self.assertIn("trimbalo", desktop_names)
-                self.assertEqual(get("Accessible", "Name"), LIST_NAME)
-                self.assertLess(resident_mib(program.pid) - before, 500)
-            finally:
-                program.kill()
-                program.wait()
+            # Still on the bus, still answering, and not much larger.
+            self.assertIsNone(program.poll())
+            desktop_names = [child.name for child in pyatspi.Registry.getDesktop(0) if child]
+            self.assertIn("trimbalo", desktop_names)
+            self.assertEqual(get("Accessible", "Name"), LIST_NAME)
+            self.assertLess(resident_mib(program.pid) - before, 500)
+        finally:
+            program.kill()
+            program.wait()
 
 
 if __name__ == "__main__":

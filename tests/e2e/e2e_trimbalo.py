@@ -193,9 +193,14 @@ class EndToEnd(unittest.TestCase):
             return found[0] if len(found) == 1 else None
         return wait_for(find, what=f"the {role} named {name!r}")
 
+    def line_count(self, name):
+        """The lines of a list, as its table counts them: its children are only those in
+        sight and the current line."""
+        return self.accessible(name, "list").queryTable().nRows
+
     def list_lines(self, name):
-        view = self.accessible(name, "list")
-        return [view.getChildAtIndex(k).name for k in range(view.childCount)]
+        table = self.accessible(name, "list").queryTable()
+        return [table.getAccessibleAt(k, 0).name for k in range(table.nRows)]
 
     def test_every_control_has_a_name_and_a_button_fills_its_list(self):
         controls = {
@@ -284,7 +289,7 @@ class EndToEnd(unittest.TestCase):
 
     def fill(self, button, list_name, clicks, count):
         """Clicks button clicks times with count in the count field; returns the list."""
-        expected = self.accessible(list_name, "list").childCount + clicks * count
+        expected = self.line_count(list_name) + clicks * count
         self.accessible("Anzahl", "text").queryEditableText().setTextContents(str(count))
         control = self.accessible(button, "push button")
         if clicks == 1:
@@ -296,7 +301,7 @@ class EndToEnd(unittest.TestCase):
             self.app.xdotool("mousemove", str(x + width // 2), str(y + height // 2),
                              "click", "--repeat", str(clicks), "--delay", "10", "1")
         # A fresh look each time: the accessibility client keeps what it read of an object.
-        wait_for(lambda: self.accessible(list_name, "list").childCount == expected,
+        wait_for(lambda: self.line_count(list_name) == expected,
                  timeout=120, what=f"{expected} lines in {list_name}")
         return self.accessible(list_name, "list")
 
@@ -396,8 +401,7 @@ class EndToEnd(unittest.TestCase):
                     with open(path, "rb") as f:
                         self.assertEqual(f.read(), old)
                     self.assertEqual(os.listdir(place), ["zahlen.txt"])
-                    self.assertEqual(self.accessible("Liste nur dreistellig", "list").childCount,
-                                     65535)
+                    self.assertEqual(self.line_count("Liste nur dreistellig"), 65535)
                 finally:
                     subprocess.run(["umount", place], check=True)
                     os.rmdir(place)
@@ -435,7 +439,7 @@ class EndToEnd(unittest.TestCase):
                 self.fail(f"line {k}: {line!r}")
         # Lines anywhere in the list, as the screen reader reads them.
         for k in random.Random(7).sample(range(len(copied)), 100):
-            self.assertEqual(view.getChildAtIndex(k).name, copied[k])
+            self.assertEqual(view.queryTable().getAccessibleAt(k, 0).name, copied[k])
 
 
     def test_home_then_shift_end_selects_every_line_of_a_huge_list(self):
@@ -627,7 +631,7 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(self.list_lines("Liste Würfelzahlen"), numbered(oracle.dice(10)))
         self.assertEqual(self.seed_dialog("Liste Würfelzahlen", 777), "5489")
         self.accessible("alle löschen", "push button").queryAction().doAction(0)
-        wait_for(lambda: self.accessible("Liste Würfelzahlen", "list").childCount == 0,
+        wait_for(lambda: self.line_count("Liste Würfelzahlen") == 0,
                  what="the lists to empty")
         self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 10)
         self.assertEqual(self.list_lines("Liste Würfelzahlen"), numbered(MT19937(777).dice(10)))
