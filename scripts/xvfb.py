@@ -4,41 +4,48 @@
     with Xvfb("1280x1024") as xvfb:
         subprocess.run([...], env=xvfb.env())
 
-Raises RuntimeError with the reason when no display is free, or when Xvfb ends or does not answer
-within 20 seconds, instead of waiting for ever.
+Raises RuntimeError with the reason when Xvfb ends or does not answer within 20 seconds, instead
+of waiting for ever.
 """
 
 import os
+import select
 import subprocess
 import time
 
 
-def display_taken(n):
-    return os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock")
-
-
-def free_display():
-    for n in range(90, 200):
-        if not display_taken(n):
-            return f":{n}"
-    raise RuntimeError("no free X display between :90 and :199")
-
-
 class Xvfb:
     def __init__(self, size="1280x1024", options=()):
-        self.display = free_display()
+        # The server picks a free display itself and names it on a pipe once it accepts
+        # connections, so two tests starting at once never share one server.
+        read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", self.display, *options, "-screen", "0", f"{size}x24", "-nolisten", "tcp"],
-            stderr=subprocess.DEVNULL)
+            ["Xvfb", "-displayfd", str(write_end), *options, "-screen", "0", f"{size}x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
         deadline = time.monotonic() + 20
-        while subprocess.run(["xdpyinfo"], env=self.env(), capture_output=True).returncode != 0:
-            if self.process.poll() is not None:
-                raise RuntimeError(f"Xvfb on {self.display} ended with status "
-                                   f"{self.process.returncode} before it answered")
-            if time.monotonic() > deadline:
-                self.stop()
-                raise RuntimeError(f"Xvfb on {self.display} did not answer within 20 s")
-            time.sleep(0.05)
+        try:
+            while not number.endswith(b"\n"):
+                ready, _, _ = select.select([read_end], [], [], 0.1)
+                if ready:
+                    chunk = os.read(read_end, 16)
+                    if not chunk:
+                        break
+                    number += chunk
+                if self.process.poll() is not None:
+                    raise RuntimeError(f"Xvfb ended with status {self.process.returncode} "
+                                       "before it answered")
+                if time.monotonic() > deadline:
+                    self.stop()
+                    raise RuntimeError("Xvfb did not answer within 20 s")
+        finally:
+            os.close(read_end)
+        if not number.strip():
+            self.stop()
+            raise RuntimeError("Xvfb named no display")
+        self.display = f":{int(number)}"
 
     def env(self, **extra):
         """The environment for a program shown on this server (not on Qt's offscreen platform)."""
