@@ -53,6 +53,15 @@ ClipboardCopy::ClipboardCopy(QObject *parent)
         // Outside any click: a failure is reported as a click's would be.
         EventTrap::run(qobject_cast<QWidget *>(this->parent()), [this] { formSlice(); });
     });
+    // Something copied elsewhere while the text was formed is the later copy, and stays.
+    connect(
+        QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
+            if (mode == QClipboard::Clipboard && writer) {
+                nextSlice.stop();
+                writer.reset();
+                text = QByteArray();
+            }
+        });
 }
 
 ClipboardCopy::~ClipboardCopy() = default;

@@ -16,8 +16,9 @@ class LineStore;
 // holding up the window: the text is formed in slices of a few milliseconds with the window's
 // events in between, from a snapshot of the list taken when the copy began, and goes on the
 // clipboard once it is whole. Clearing or appending to the list meanwhile changes nothing of what
-// is copied. A copy that fits in one slice is on the clipboard when start() returns. Starting a
-// new copy drops one still being formed, whose text then never reaches the clipboard.
+// is copied. A copy that fits in one slice is on the clipboard when start() returns. A new copy,
+// here or in another program, drops one still being formed, whose text then never reaches the
+// clipboard.
 class ClipboardCopy : public QObject
 {
     Q_OBJECT

@@ -80,7 +80,7 @@ void TestClipboardCopy::copiesTheListAsItWasWhenTheCopyBegan_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<int>("slicesFirst");
     for (const char *change : { "nothing", "clear", "append", "append past a block",
-             "clear and refill", "copy the first run" })
+             "clear and refill", "copy the first run", "copied elsewhere" })
         for (const int slices : { 0, 5 })
             QTest::addRow("%s after %d more slices", change, slices)
                 << QString::fromLatin1(change) << slices;
@@ -122,9 +122,14 @@ void TestClipboardCopy::copiesTheListAsItWasWhenTheCopyBegan()
         // A new copy takes the place of the one being formed.
         copier->start(list->lines()->store(), { { 0, 65534 } });
         expected = textOf({ runs[0] });
+    } else if (change == QStringLiteral("copied elsewhere")) {
+        // The later copy stays on the clipboard.
+        QGuiApplication::clipboard()->setText(QStringLiteral("elsewhere"));
+        expected = "elsewhere";
     }
     QVERIFY(QTest::qWaitFor([this] { return !copier->isBusy(); }, 60000));
-    QCOMPARE(finished.size(), 1);
+    QTest::qWait(1);
+    QCOMPARE(finished.size(), change == QStringLiteral("copied elsewhere") ? 0 : 1);
     const QByteArray copied = clipboardBytes();
     QCOMPARE(copied.size(), expected.size());
     QVERIFY(copied == expected);
