@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -426,6 +427,24 @@ void BM_OpenStatistics(benchmark::State &state)
     state.SetLabel("open on 10 million lines, to painted");
 }
 BENCHMARK(BM_OpenStatistics)->Unit(benchmark::kMillisecond);
+
+// The same, then the "Verlauf" tab shown, to painted.
+void BM_OpenStatisticsOnVerlauf(benchmark::State &state)
+{
+    auto *list = window().findChild<NumberList *>(QStringLiteral("ListBox2"));
+    fill(*list->lines(), savedLines);
+    for (auto _ : state) {
+        StatisticsWindow *statistics = openStatistics(list);
+        statistics->findChild<QTabWidget *>()->setCurrentIndex(1);
+        statistics->repaint();
+        state.PauseTiming();
+        delete statistics;
+        state.ResumeTiming();
+    }
+    list->lines()->clear();
+    state.SetLabel("open on 10 million lines, the Verlauf shown, to painted");
+}
+BENCHMARK(BM_OpenStatisticsOnVerlauf)->Unit(benchmark::kMillisecond);
 
 void BM_ClearWithStatistics(benchmark::State &state)
 {

@@ -97,6 +97,7 @@ def main():
     with_statistics = (milliseconds(runs["BM_ClickWithStatistics/1"])
                        / milliseconds(runs["BM_ClickWithStatistics/0"]))
     open_statistics = milliseconds(runs["BM_OpenStatistics"])
+    open_verlauf = milliseconds(runs["BM_OpenStatisticsOnVerlauf"])
     clear_statistics = milliseconds(runs["BM_ClearWithStatistics"])
 
     print("\n| Target | Measured | Goal | Met |")
@@ -138,6 +139,8 @@ def main():
          with_statistics <= 1.1),
         ("open statistics on 10 million lines (ms)", open_statistics, "<= 50",
          open_statistics <= 50),
+        ("open statistics on the Verlauf, 10 million lines (ms)", open_verlauf, "<= 50",
+         open_verlauf <= 50),
         ("alle löschen with statistics open (ms)", clear_statistics, "<= 16",
          clear_statistics <= 16),
     ]
