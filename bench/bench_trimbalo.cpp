@@ -8,6 +8,7 @@
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
+#include "listtoolkit.h"
 #include "statisticswindow.h"
 #include "tfgenerator.h"
 
@@ -472,6 +473,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
+    ListTools::setSource(&ListToolKit::instance);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "errorcollector.h"
 #include "linestore.h"
+#include "listtoolkit.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "statisticswindow.h"
@@ -61,6 +62,7 @@ class TestLimits : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ListTools::setSource(&ListToolKit::instance); }
     void failedAllocationRefusesClickAndNextClickWorks();
     void failedAllocationInStatisticsIsReportedAndListsStay();
 };

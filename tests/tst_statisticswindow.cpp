@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "errorcollector.h"
 #include "frequencychart.h"
+#include "listtoolkit.h"
 
 #include <QValueAxis>
 #include <cmath>
@@ -28,6 +29,7 @@ class TestStatisticsWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ListTools::setSource(&ListToolKit::instance); }
     void init();
     void cleanup();
     void opensOncePerListBesideAUsableWindow();

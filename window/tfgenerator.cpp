@@ -6,17 +6,20 @@
 #include "drawrules.h"
 #include "etoofewnumberserror.h"
 #include "eventtrap.h"
+#include "listtools.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
 #include "seeddialog.h"
-#include "statisticswindow.h"
 #include "strtoint.h"
 
 #include <QAction>
 #include <QStyle>
 
 namespace {
+
+// The statistics window of a list is named after the list, with this in front.
+const QString statisticsPrefix = QStringLiteral("Statistik_");
 
 std::uint16_t readWord(const QLineEdit *field)
 {
@@ -138,8 +141,8 @@ void Tfgenerator::b_wuerfelzahlenClick(QObject *)
 void Tfgenerator::showStatistics(NumberList *list)
 {
     // One window per list, found again by its name.
-    const QString name = QStringLiteral("Statistik_") + list->objectName();
-    auto *window = findChild<StatisticsWindow *>(name, Qt::FindDirectChildrenOnly);
+    const QString name = statisticsPrefix + list->objectName();
+    auto *window = findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
     if (!window) {
         const auto kind
             = list == ListBox5 ? FrequencyTable::Kind::RunLengths : FrequencyTable::Kind::Numbers;
@@ -150,7 +153,7 @@ void Tfgenerator::showStatistics(NumberList *list)
             range = DrawRules::wuerfelRange;
         else if (list == ListBox3)
             range = DrawRules::dreistelligRange;
-        window = new StatisticsWindow(list, kind, range, this);
+        window = ListTools::get().createStatisticsWindow(list, kind, range, this);
         window->setObjectName(name);
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
@@ -169,9 +172,10 @@ void Tfgenerator::chooseSeed()
 void Tfgenerator::startFrom(std::uint32_t seed)
 {
     SeedWith(seed);
-    for (StatisticsWindow *window :
-        findChildren<StatisticsWindow *>(QString(), Qt::FindDirectChildrenOnly))
-        window->showSeed();
+    // Only open statistics windows show the seed: none open, nothing is loaded for them.
+    for (QWidget *window : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (window->objectName().startsWith(statisticsPrefix))
+            ListTools::get().showSeed(window);
 }
 
 void Tfgenerator::FormCreate(QObject *)

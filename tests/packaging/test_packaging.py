@@ -18,7 +18,7 @@ CMAKE = CPACK = BUILD = None
 ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
 METAINFO = "share/metainfo/org.example.trimbalo.metainfo.xml"
 EXPECTED = sorted(
-    ["bin/trimbalo", "share/applications/trimbalo.desktop",
+    ["bin/trimbalo", "lib/trimbalo/listtools.so", "share/applications/trimbalo.desktop",
      "share/icons/hicolor/scalable/apps/trimbalo.svg", "share/man/man1/trimbalo.1.gz",
      "share/doc/trimbalo/changelog.gz", "share/doc/trimbalo/copyright", METAINFO]
     + [f"share/icons/hicolor/{n}x{n}/apps/trimbalo.png" for n in ICON_SIZES])
@@ -29,6 +29,13 @@ def png_size(path):
         header = f.read(24)
     assert header[:8] == b"\x89PNG\r\n\x1a\n", path
     return struct.unpack(">II", header[16:24])
+
+
+def needed(path):
+    """The shared libraries an ELF file names as needed."""
+    dynamic = subprocess.run(["readelf", "-d", path], check=True, capture_output=True,
+                             text=True).stdout
+    return re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", dynamic)
 
 
 def files_below(root):
@@ -43,6 +50,13 @@ class Install(unittest.TestCase):
                            stdout=subprocess.DEVNULL)
             self.assertEqual(files_below(prefix), EXPECTED)
             self.assertTrue(os.access(os.path.join(prefix, "bin/trimbalo"), os.X_OK))
+            # The program starts without the statistics' and printing's libraries; the module it
+            # loads for them brings them.
+            program = needed(os.path.join(prefix, "bin/trimbalo"))
+            module = needed(os.path.join(prefix, "lib/trimbalo/listtools.so"))
+            for library in ["libQt6Charts.so.6"]:
+                self.assertNotIn(library, program)
+                self.assertIn(library, module)
             for n in ICON_SIZES:
                 self.assertEqual(png_size(f"{prefix}/share/icons/hicolor/{n}x{n}/apps/trimbalo.png"),
                                  (n, n))

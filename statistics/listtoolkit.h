@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "listtools.h"
+
+// The tools of the module the program loads on demand: the statistics window of a list.
+class ListToolKit : public ListTools
+{
+public:
+    // The one tool kit of the process.
+    static ListTools *instance();
+
+    QWidget *createStatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
+        std::optional<NumberRange> fallback, QWidget *parent) override;
+    void showSeed(QWidget *statisticsWindow) override;
+};
