@@ -25,6 +25,8 @@ public:
         = 0;
     // Shows the seed in use in a window made by createStatisticsWindow.
     virtual void showSeed(QWidget *statisticsWindow) = 0;
+    // Shows the print preview of list, from which the user prints it or saves it as PDF.
+    virtual void print(NumberList *list) = 0;
 
     // Gives the tools, or raises an error that says why there are none.
     using Source = ListTools *(*)();

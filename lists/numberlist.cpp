@@ -225,6 +225,11 @@ void NumberList::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Print)) {
+        emit printRequested();
+        event->accept();
+        return;
+    }
     static const QHash<int, CursorAction> moves = { { Qt::Key_Up, MoveUp },
         { Qt::Key_Down, MoveDown }, { Qt::Key_PageUp, MovePageUp },
         { Qt::Key_PageDown, MovePageDown }, { Qt::Key_Home, MoveHome }, { Qt::Key_End, MoveEnd } };
@@ -364,6 +369,8 @@ void NumberList::addActions(QMenu &menu)
     QAction *save = menu.addAction(
         QStringLiteral("Speichern unter…"), this, [this] { EventTrap::run(this, [this] { saveAs(); }); });
     save->setShortcut(QKeySequence::Save);
+    QAction *print = menu.addAction(QStringLiteral("Drucken…"), this, &NumberList::printRequested);
+    print->setShortcut(QKeySequence::Print);
     menu.addAction(QStringLiteral("Statistik…"), this, &NumberList::statisticsRequested);
     menu.addSeparator();
     menu.addActions(options);

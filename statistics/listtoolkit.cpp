@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "listtoolkit.h"
 
+#include "listprinter.h"
+#include "numberlist.h"
+#include "numberlistmodel.h"
+#include "printpreview.h"
+#include "random.h"
 #include "statisticswindow.h"
+
+#include <QPrinter>
 
 ListTools *ListToolKit::instance()
 {
@@ -19,4 +26,15 @@ void ListToolKit::showSeed(QWidget *statisticsWindow)
 {
     if (auto *window = qobject_cast<StatisticsWindow *>(statisticsWindow))
         window->showSeed();
+}
+
+void ListToolKit::print(NumberList *list)
+{
+    const ListPrinter lines(list->lines()->store(), list->caption(), SeedInUse(),
+        QDateTime::currentDateTime(), list->font());
+    const PrintPreview::Document document {
+        [&lines](QPrinter &printer) { return lines.pageCount(printer); },
+        [&lines](QPrinter &printer) { lines.print(printer, printer.fromPage(), printer.toPage()); },
+    };
+    PrintPreview::show(document, list->caption(), list->window());
 }

@@ -3,7 +3,8 @@
 
 #include "listtools.h"
 
-// The tools of the module the program loads on demand: the statistics window of a list.
+// The tools of the module the program loads on demand: the statistics window of a list and
+// printing it.
 class ListToolKit : public ListTools
 {
 public:
@@ -13,4 +14,5 @@ public:
     QWidget *createStatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
         std::optional<NumberRange> fallback, QWidget *parent) override;
     void showSeed(QWidget *statisticsWindow) override;
+    void print(NumberList *list) override;
 };

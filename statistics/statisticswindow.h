@@ -3,6 +3,7 @@
 
 #include "frequencytable.h"
 #include "linestatistics.h"
+#include "statisticsprinter.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -36,6 +37,11 @@ public:
 
     // Shows the seed the random generator was last started from.
     void showSeed();
+
+    // Printing ("Drucken…"): the figures, the table and the chart as the window shows them, and
+    // the print preview of them.
+    StatisticsPrinter printout() const;
+    void print();
 
 private:
     void refresh();

@@ -70,6 +70,8 @@ Tfgenerator::Tfgenerator(QWidget *parent)
     for (NumberList *list : { ListBox1, ListBox2, ListBox3, ListBox4, ListBox5 }) {
         connect(list, &NumberList::statisticsRequested, this,
             [this, list] { EventTrap::run(list, [this, list] { showStatistics(list); }); });
+        connect(list, &NumberList::printRequested, this,
+            [list] { EventTrap::run(list, [list] { ListTools::get().print(list); }); });
         connect(list, &NumberList::seedRequested, this,
             [this, list] { EventTrap::run(list, [this] { chooseSeed(); }); });
     }

@@ -54,7 +54,7 @@ class Install(unittest.TestCase):
             # loads for them brings them.
             program = needed(os.path.join(prefix, "bin/trimbalo"))
             module = needed(os.path.join(prefix, "lib/trimbalo/listtools.so"))
-            for library in ["libQt6Charts.so.6"]:
+            for library in ["libQt6Charts.so.6", "libQt6PrintSupport.so.6"]:
                 self.assertNotIn(library, program)
                 self.assertIn(library, module)
             for n in ICON_SIZES:
@@ -112,6 +112,7 @@ class Package(unittest.TestCase):
                                             text=True).stdout.strip())
             depends = {re.sub(r"\s*\(.*\)", "", d.strip()) for d in field("Depends").split(",")}
             for needed in ["libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6svg6",
+                           "libqt6charts6", "libqt6printsupport6",
                            "fonts-liberation", "qt6-translations-l10n", "libc6", "libstdc++6"]:
                 self.assertIn(needed, depends)
             listing = subprocess.run(["dpkg-deb", "-c", deb], check=True, capture_output=True,
