@@ -82,6 +82,7 @@ def main():
                        / milliseconds(runs["BM_ClickWithStatistics/0"]))
     open_statistics = milliseconds(runs["BM_OpenStatistics"])
     clear_statistics = milliseconds(runs["BM_ClearWithStatistics"])
+    print_list = milliseconds(runs["BM_PrintList/iterations:3/real_time"])
 
     print("\n| Target | Measured | Goal | Met |")
     print("|---|---:|---:|:---:|")
@@ -95,7 +96,7 @@ def main():
         ("resident bytes per line at 100 million lines", memory_100m, "<= 2.2",
          memory_100m <= 2.2),
         ("scroll to end: 10 million / 65,535 lines", scroll, "<= 2", scroll <= 2),
-        ("start-up: trimbalo / bare Qt window", start, "<= 1.3", start <= 1.3),
+        ("start-up: trimbalo / bare Qt window", start, "<= 1.15", start <= 1.15),
         ("start-up: bare window with Qt Charts / without", charts, "<= 1.1", charts <= 1.1),
         ("start-up: bare window with German translation / without", german, "<= 1.05",
          german <= 1.05),
@@ -115,6 +116,7 @@ def main():
          open_statistics <= 50),
         ("alle löschen with statistics open (ms)", clear_statistics, "<= 16",
          clear_statistics <= 16),
+        ("print 65,535 lines to PDF (ms)", print_list, "<= 5000", print_list <= 5000),
     ]
     if growing:
         ratio = growing["slowest_over_median"]
