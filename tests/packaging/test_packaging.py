@@ -18,7 +18,7 @@ CMAKE = CPACK = BUILD = None
 ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
 METAINFO = "share/metainfo/org.example.trimbalo.metainfo.xml"
 EXPECTED = sorted(
-    ["bin/trimbalo", "lib/trimbalo/listtools.so", "share/applications/trimbalo.desktop",
+    ["bin/trimbalo", "lib/trimbalo/modules/listtools.so", "share/applications/trimbalo.desktop",
      "share/icons/hicolor/scalable/apps/trimbalo.svg", "share/man/man1/trimbalo.1.gz",
      "share/doc/trimbalo/changelog.gz", "share/doc/trimbalo/copyright", METAINFO]
     + [f"share/icons/hicolor/{n}x{n}/apps/trimbalo.png" for n in ICON_SIZES])
@@ -53,7 +53,7 @@ class Install(unittest.TestCase):
             # The program starts without the statistics' and printing's libraries; the module it
             # loads for them brings them.
             program = needed(os.path.join(prefix, "bin/trimbalo"))
-            module = needed(os.path.join(prefix, "lib/trimbalo/listtools.so"))
+            module = needed(os.path.join(prefix, "lib/trimbalo/modules/listtools.so"))
             for library in ["libQt6Charts.so.6", "libQt6PrintSupport.so.6"]:
                 self.assertNotIn(library, program)
                 self.assertIn(library, module)
