@@ -3,8 +3,10 @@
 
 #include "errordialog.h"
 #include "germantranslation.h"
+#include "listtools.h"
 #include "strtoint.h"
 #include "tfgenerator.h"
+#include "toolsmodule.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -72,6 +74,7 @@ int runShell(int argc, char *argv[])
     // Lets the desktop match the window with its menu entry, trimbalo.desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("trimbalo"));
 
+    ListTools::setSource(&ToolsModule::load);
     Tfgenerator window;
     fgenerator = &window;
     ErrorDialog::setMainWindow(&window);

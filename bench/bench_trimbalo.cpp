@@ -4,7 +4,9 @@
 // and the formatting alone) and against the obvious QListWidget implementation; and the lists at
 // 10 million lines: memory per line and scrolling to the end.
 #include "drawrules.h"
+#include "listprinter.h"
 #include "listsaver.h"
+#include "listtoolkit.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
@@ -14,10 +16,12 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -331,6 +335,27 @@ void BM_Save(benchmark::State &state)
 }
 BENCHMARK(BM_Save)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A dice list of 65,535 lines printed to a PDF file, as "Drucken…" prints it.
+void BM_PrintList(benchmark::State &state)
+{
+    LineStore lines;
+    lines.appendRun(65535, DrawRules::wuerfelRange, DrawRules::wuerfelzahl);
+    const ListPrinter printout(lines, QStringLiteral("Würfelzahlen"), SeedInUse(),
+        QDateTime::currentDateTime(), QApplication::font());
+    const QString file = QDir::temp().filePath(QStringLiteral("trimbalo_bench_print.pdf"));
+    int pages = 0;
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printout.print(printer);
+        pages = printout.pageCount(printer);
+    }
+    QFile::remove(file);
+    state.SetLabel("65,535 dice lines to a PDF file (" + std::to_string(pages) + " pages)");
+}
+BENCHMARK(BM_PrintList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 void BM_ShufReference(benchmark::State &state)
 {
     const std::string command
@@ -491,6 +516,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
+    ListTools::setSource(&ListToolKit::instance);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

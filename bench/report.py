@@ -99,6 +99,7 @@ def main():
     open_statistics = milliseconds(runs["BM_OpenStatistics"])
     open_verlauf = milliseconds(runs["BM_OpenStatisticsOnVerlauf"])
     clear_statistics = milliseconds(runs["BM_ClearWithStatistics"])
+    print_list = milliseconds(runs["BM_PrintList/iterations:3/real_time"])
 
     print("\n| Target | Measured | Goal | Met |")
     print("|---|---:|---:|:---:|")
@@ -112,7 +113,7 @@ def main():
         ("resident bytes per line at 100 million lines", memory_100m, "<= 2.2",
          memory_100m <= 2.2),
         ("scroll to end: 10 million / 65,535 lines", scroll, "<= 2", scroll <= 2),
-        ("start-up: trimbalo / bare Qt window", start, "<= 1.3", start <= 1.3),
+        ("start-up: trimbalo / bare Qt window", start, "<= 1.15", start <= 1.15),
         ("start-up: bare window with Qt Charts / without", charts, "<= 1.1", charts <= 1.1),
         ("start-up: bare window with German translation / without", german, "<= 1.05",
          german <= 1.05),
@@ -143,6 +144,7 @@ def main():
          open_verlauf <= 50),
         ("alle löschen with statistics open (ms)", clear_statistics, "<= 16",
          clear_statistics <= 16),
+        ("print 65,535 lines to PDF (ms)", print_list, "<= 5000", print_list <= 5000),
     ]
     if growing:
         ratio = growing["slowest_over_median"]

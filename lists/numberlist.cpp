@@ -197,6 +197,11 @@ void NumberList::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Print)) {
+        emit printRequested();
+        event->accept();
+        return;
+    }
     if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
         event->accept();
@@ -303,6 +308,8 @@ void NumberList::addActions(QMenu &menu)
     QAction *save = menu.addAction(QStringLiteral("Speichern unter…"), this,
         [this] { EventTrap::run(this, [this] { saveAs(); }); });
     save->setShortcut(QKeySequence::Save);
+    QAction *print = menu.addAction(QStringLiteral("Drucken…"), this, &NumberList::printRequested);
+    print->setShortcut(QKeySequence::Print);
     menu.addAction(QStringLiteral("Statistik…"), this, &NumberList::statisticsRequested);
     menu.addSeparator();
     menu.addActions(options);

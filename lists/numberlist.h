@@ -46,6 +46,8 @@ public:
     void addOption(QAction *option) { options.append(option); }
 
 signals:
+    // The user asked to print the list ("Drucken…" in the context menu, or Ctrl+P).
+    void printRequested();
     // The user asked for the list's statistics ("Statistik…" in the context menu).
     void statisticsRequested();
     // The user asked to see or set the random generator's seed ("Startwert…").

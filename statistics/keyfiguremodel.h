@@ -2,6 +2,7 @@
 #pragma once
 
 #include "frequencytable.h"
+#include "seedstart.h"
 
 #include <QAbstractTableModel>
 
@@ -16,12 +17,7 @@ class KeyFigureModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    // The random generator was started from seed before run firstRun (counted from 0) of a list.
-    struct SeedStart
-    {
-        std::int64_t firstRun;
-        std::uint32_t seed;
-    };
+    using SeedStart = ::SeedStart;
 
     KeyFigureModel(bool runLengths, QObject *parent);
 

@@ -10,11 +10,13 @@
 #include "keyfiguremodel.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
+#include "printpreview.h"
 #include "random.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -106,6 +108,12 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
     figures->addWidget(verdict);
     figures->addWidget(frequencyView, 1);
     figures->addWidget(seed);
+    // Printing: a button under the figures opens the print preview of the window's contents.
+    auto *printButton = new QPushButton(QStringLiteral("Drucken…"), this);
+    printButton->setObjectName(QStringLiteral("drucken"));
+    connect(printButton, &QPushButton::clicked, this,
+        [this, printButton] { EventTrap::run(printButton, [this] { print(); }); });
+    figures->addWidget(printButton, 0, Qt::AlignLeft);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(figures, 1);
 
@@ -162,6 +170,22 @@ void StatisticsWindow::showSeed(const QList<KeyFigureModel::SeedStart> &starts)
 QChartView *StatisticsWindow::shownChart() const
 {
     return charts->currentIndex() == 0 ? static_cast<QChartView *>(chart) : historyChart;
+}
+
+StatisticsPrinter StatisticsWindow::printout() const
+{
+    return StatisticsPrinter(
+        windowTitle(), *keyFigures, verdict->text(), seed->text(), *chart, *frequencies);
+}
+
+void StatisticsWindow::print()
+{
+    const StatisticsPrinter pages = printout();
+    const PrintPreview::Document document {
+        [&pages](QPrinter &printer) { return pages.pageCount(printer); },
+        [&pages](QPrinter &printer) { pages.print(printer, printer.fromPage(), printer.toPage()); },
+    };
+    PrintPreview::show(document, windowTitle(), this);
 }
 
 void StatisticsWindow::refresh()

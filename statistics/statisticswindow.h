@@ -5,6 +5,7 @@
 #include "keyfiguremodel.h"
 #include "linestatistics.h"
 #include "sharehistory.h"
+#include "statisticsprinter.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -45,6 +46,11 @@ public:
 
     // The chart on the visible tab, the one "Diagramm speichern…" saves.
     QChartView *shownChart() const;
+
+    // Printing ("Drucken…"): the figures, the table and the chart as the window shows them, and
+    // the print preview of them.
+    StatisticsPrinter printout() const;
+    void print();
 
 private:
     // Counts the list and shows the figures; raises when that fails.

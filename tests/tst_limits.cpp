@@ -5,6 +5,7 @@
 #include "linestatistics.h"
 #include "linestore.h"
 #include "listsaver.h"
+#include "listtoolkit.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "statisticswindow.h"
@@ -539,6 +540,7 @@ private:
 
 void TestLimits::initTestCase()
 {
+    ListTools::setSource(&ListToolKit::instance);
     mainThread = pthread_self();
     // The offscreen platform says so whenever a window asks to be raised; hundreds of windows
     // open here.

@@ -274,7 +274,7 @@ void TestNumberList::contextMenuCopiesAll()
     QCoreApplication::sendEvent(list->viewport(), &event);
 
     QCOMPARE(
-        offered, (QStringList { "Kopieren", "Alle kopieren", "Speichern unter…", "Statistik…", "", "Startwert…" }));
+        offered, (QStringList { "Kopieren", "Alle kopieren", "Speichern unter…", "Drucken…", "Statistik…", "", "Startwert…" }));
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
 

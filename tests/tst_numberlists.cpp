@@ -365,7 +365,7 @@ void TestNumberLists::fullListRefusesClickAndNextClickWorks()
 
 void TestNumberLists::contextMenusOfferTheDrawAndTheSeed()
 {
-    const QStringList common = { "Kopieren", "Alle kopieren", "Speichern unter…", "Statistik…", "" };
+    const QStringList common = { "Kopieren", "Alle kopieren", "Speichern unter…", "Drucken…", "Statistik…", "" };
     for (const char *list : { "ListBox1", "ListBox2", "ListBox3", "ListBox5" })
         QCOMPARE(contextMenu(list), (common + QStringList { "Startwert…" }));
     QCOMPARE(contextMenu("ListBox4"), (common + QStringList { "Ohne Wiederholung", "Startwert…" }));

@@ -4,6 +4,10 @@
 #include "frequencychart.h"
 #include "historychart.h"
 #include "listsaver.h"
+#include "listtoolkit.h"
+
+#include <QValueAxis>
+#include <cmath>
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
@@ -39,6 +43,7 @@ class TestStatisticsWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ListTools::setSource(&ListToolKit::instance); }
     void init();
     void cleanup();
     void opensOncePerListBesideAUsableWindow();

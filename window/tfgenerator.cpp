@@ -6,17 +6,20 @@
 #include "drawrules.h"
 #include "etoofewnumberserror.h"
 #include "eventtrap.h"
+#include "listtools.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
 #include "seeddialog.h"
-#include "statisticswindow.h"
 #include "strtoint.h"
 
 #include <QAction>
 #include <QStyle>
 
 namespace {
+
+// The statistics window of a list is named after the list, with this in front.
+const QString statisticsPrefix = QStringLiteral("Statistik_");
 
 std::uint16_t readWord(const QLineEdit *field)
 {
@@ -67,13 +70,10 @@ Tfgenerator::Tfgenerator(QWidget *parent)
     for (NumberList *list : { ListBox1, ListBox2, ListBox3, ListBox4, ListBox5 }) {
         connect(list, &NumberList::statisticsRequested, this,
             [this, list] { EventTrap::run(list, [this, list] { showStatistics(list); }); });
+        connect(list, &NumberList::printRequested, this,
+            [list] { EventTrap::run(list, [list] { ListTools::get().print(list); }); });
         connect(list, &NumberList::seedRequested, this,
             [this, list] { EventTrap::run(list, [this] { chooseSeed(); }); });
-        // An emptied list starts again with the seed in use.
-        connect(list->lines(), &QAbstractItemModel::modelReset, this, [this, list] {
-            seedStarts[list] = { { 0, SeedInUse() } };
-            showSeeds(list);
-        });
     }
 
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
@@ -90,8 +90,16 @@ Tfgenerator::Tfgenerator(QWidget *parent)
 
 void Tfgenerator::b_loeschenClick(QObject *)
 {
-    for (NumberList *list : { ListBox1, ListBox2, ListBox3, ListBox4, ListBox5 })
+    // The emptied lists start again with the seed in use. Their one entry is made before anything
+    // is cleared, so that running out of memory leaves the lists and their seeds as they were.
+    QList<SeedStart> fresh;
+    fresh.append({ 0, SeedInUse() });
+    for (NumberList *list : { ListBox1, ListBox2, ListBox3, ListBox4, ListBox5 }) {
         list->lines()->clear();
+        seedStarts[list] = fresh;
+    }
+    for (NumberList *list : { ListBox1, ListBox2, ListBox3, ListBox4, ListBox5 })
+        showSeeds(list);
 }
 
 void Tfgenerator::b_nurdreistelligClick(QObject *)
@@ -144,8 +152,8 @@ void Tfgenerator::b_wuerfelzahlenClick(QObject *)
 void Tfgenerator::showStatistics(NumberList *list)
 {
     // One window per list, found again by its name.
-    const QString name = QStringLiteral("Statistik_") + list->objectName();
-    auto *window = findChild<StatisticsWindow *>(name, Qt::FindDirectChildrenOnly);
+    const QString name = statisticsPrefix + list->objectName();
+    auto *window = findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
     if (!window) {
         const auto kind
             = list == ListBox5 ? FrequencyTable::Kind::RunLengths : FrequencyTable::Kind::Numbers;
@@ -156,7 +164,7 @@ void Tfgenerator::showStatistics(NumberList *list)
             range = DrawRules::wuerfelRange;
         else if (list == ListBox3)
             range = DrawRules::dreistelligRange;
-        window = new StatisticsWindow(list, kind, range, this);
+        window = ListTools::get().createStatisticsWindow(list, kind, range, this);
         window->setObjectName(name);
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
@@ -183,7 +191,7 @@ void Tfgenerator::noteSeed(std::uint32_t seed)
 {
     for (NumberList *list : { ListBox1, ListBox2, ListBox3, ListBox4, ListBox5 }) {
         const auto runs = std::int64_t(list->lines()->store().runs().size());
-        QList<KeyFigureModel::SeedStart> &starts = seedStarts[list];
+        QList<SeedStart> &starts = seedStarts[list];
         // A seed no run came from yet is simply replaced.
         if (!starts.isEmpty() && starts.last().firstRun == runs)
             starts.last().seed = seed;
@@ -195,9 +203,10 @@ void Tfgenerator::noteSeed(std::uint32_t seed)
 
 void Tfgenerator::showSeeds(NumberList *list)
 {
-    const QString name = QStringLiteral("Statistik_") + list->objectName();
-    if (auto *window = findChild<StatisticsWindow *>(name, Qt::FindDirectChildrenOnly))
-        window->showSeed(seedStarts[list]);
+    // Only an open statistics window shows the seeds: none open, nothing is loaded for them.
+    const QString name = statisticsPrefix + list->objectName();
+    if (auto *window = findChild<QWidget *>(name, Qt::FindDirectChildrenOnly))
+        ListTools::get().showSeed(window, seedStarts[list]);
 }
 
 void Tfgenerator::FormCreate(QObject *)

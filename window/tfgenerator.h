@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "keyfiguremodel.h"
+#include "seedstart.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <cstdint>
@@ -48,7 +49,7 @@ private:
     void showSeeds(NumberList *list);
 
     // Per list, the seeds its runs came from: lines drawn before a new seed keep their old one.
-    std::map<const NumberList *, QList<KeyFigureModel::SeedStart>> seedStarts;
+    std::map<const NumberList *, QList<SeedStart>> seedStarts;
 
     QPushButton *BitBtn1;
     QPushButton *b_von0bis10;

@@ -321,7 +321,7 @@ class EndToEnd(unittest.TestCase):
             self.assertIn("Soll sie überschrieben werden?", question.name)
             self.accessible("Ja", "push button").queryAction().doAction(0)
 
-    MENU = ["Kopieren", "Alle kopieren", "Speichern unter…", "Statistik…", "Startwert…"]
+    MENU = ["Kopieren", "Alle kopieren", "Speichern unter…", "Drucken…", "Statistik…", "Startwert…"]
 
     def choose_from_context_menu(self, list_name, entry):
         """Opens the list's context menu with the right button and chooses entry. A popup menu
@@ -574,6 +574,57 @@ class EndToEnd(unittest.TestCase):
                                   capture_output=True, text=True).stdout
             self.assertIn("PDF document", kind)
             self.assertIn("1 page", kind)
+    def press(self, control):
+        """Clicks control with the mouse: a dialog it opens runs its own event loop, inside which
+        the program would not answer an accessible press action."""
+        x, y, width, height = control.queryComponent().getExtents(0)
+        self.app.xdotool("mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
+
+    def test_printing_a_list_from_its_preview_into_a_pdf_file(self):
+        self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 30)
+        lines = self.list_lines("Liste Würfelzahlen")
+        self.choose_from_context_menu("Liste Würfelzahlen", "Drucken…")
+        preview = wait_for(lambda: self.app.windows("Druckvorschau – Würfelzahlen"),
+                           what="the print preview")[0]
+        # Qt's preview speaks German; its print button opens Qt's print dialog, whose printer
+        # without a print server is a PDF file in the home folder named after the list.
+        self.app.xdotool("windowfocus", "--sync", preview)
+        self.press(self.accessible("Drucken", "push button"))
+        dialog = wait_for(lambda: self.app.windows("Drucken"), what="the print dialog")[0]
+        self.app.xdotool("windowfocus", "--sync", dialog)
+        self.app.xdotool("key", "Return")
+        path = os.path.join(self.home, "Würfelzahlen.pdf")
+        self.saved.append("Würfelzahlen.pdf")
+        wait_for(lambda: os.path.exists(path) and not self.app.windows("Drucken"),
+                 what="the PDF file")
+        info = wait_for(lambda: subprocess.run(["pdfinfo", path], capture_output=True,
+                                               text=True).stdout, what="a readable PDF file")
+        self.assertRegex(info, r"Pages:\s+1\n")
+        text = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True,
+                              text=True, check=True).stdout
+        self.assertIn("Würfelzahlen", text)
+        self.assertIn("Seite 1 von 1", text)
+        self.assertIn("30 Zeilen", text)
+        printed = [f"{m.group(1)}:  {m.group(2)}" for m in re.finditer(r"(\d+):\s+(\d+)", text)]
+        self.assertEqual(sorted(printed), sorted(lines))
+        self.assertEqual(printed[0], lines[0])
+        # Once printed, the preview has closed, and the list is as it was.
+        wait_for(lambda: not self.app.windows("Druckvorschau – Würfelzahlen"),
+                 what="the preview to close")
+        self.assertEqual(self.list_lines("Liste Würfelzahlen"), lines)
+
+    def test_statistics_window_prints(self):
+        self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 60)
+        self.choose_from_context_menu("Liste Würfelzahlen", "Statistik…")
+        wait_for(lambda: self.app.windows("Statistik – Würfelzahlen"), what="the statistics window")
+        self.press(self.accessible("Drucken…", "push button"))
+        preview = wait_for(lambda: self.app.windows("Druckvorschau – Statistik – Würfelzahlen"),
+                           what="the print preview of the statistics")[0]
+        self.app.xdotool("windowfocus", "--sync", preview)
+        self.app.xdotool("key", "Escape")
+        wait_for(lambda: not self.app.windows("Druckvorschau – Statistik – Würfelzahlen"),
+                 what="the preview to close")
+
 
     # Seeds that repeat a draw, and draws without repetition.
 

@@ -18,7 +18,7 @@ CMAKE = CPACK = BUILD = None
 ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
 METAINFO = "share/metainfo/org.example.trimbalo.metainfo.xml"
 EXPECTED = sorted(
-    ["bin/trimbalo", "share/applications/trimbalo.desktop",
+    ["bin/trimbalo", "lib/trimbalo/modules/listtools.so", "share/applications/trimbalo.desktop",
      "share/icons/hicolor/scalable/apps/trimbalo.svg", "share/man/man1/trimbalo.1.gz",
      "share/doc/trimbalo/changelog.gz", "share/doc/trimbalo/copyright", METAINFO]
     + [f"share/icons/hicolor/{n}x{n}/apps/trimbalo.png" for n in ICON_SIZES])
@@ -29,6 +29,13 @@ def png_size(path):
         header = f.read(24)
     assert header[:8] == b"\x89PNG\r\n\x1a\n", path
     return struct.unpack(">II", header[16:24])
+
+
+def needed(path):
+    """The shared libraries an ELF file names as needed."""
+    dynamic = subprocess.run(["readelf", "-d", path], check=True, capture_output=True,
+                             text=True).stdout
+    return re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", dynamic)
 
 
 def files_below(root):
@@ -43,6 +50,13 @@ class Install(unittest.TestCase):
                            stdout=subprocess.DEVNULL)
             self.assertEqual(files_below(prefix), EXPECTED)
             self.assertTrue(os.access(os.path.join(prefix, "bin/trimbalo"), os.X_OK))
+            # The program starts without the statistics' and printing's libraries; the module it
+            # loads for them brings them.
+            program = needed(os.path.join(prefix, "bin/trimbalo"))
+            module = needed(os.path.join(prefix, "lib/trimbalo/modules/listtools.so"))
+            for library in ["libQt6Charts.so.6", "libQt6PrintSupport.so.6"]:
+                self.assertNotIn(library, program)
+                self.assertIn(library, module)
             for n in ICON_SIZES:
                 self.assertEqual(png_size(f"{prefix}/share/icons/hicolor/{n}x{n}/apps/trimbalo.png"),
                                  (n, n))
@@ -98,6 +112,7 @@ class Package(unittest.TestCase):
                                             text=True).stdout.strip())
             depends = {re.sub(r"\s*\(.*\)", "", d.strip()) for d in field("Depends").split(",")}
             for needed in ["libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6svg6",
+                           "libqt6charts6", "libqt6printsupport6",
                            "fonts-liberation", "qt6-translations-l10n", "libc6", "libstdc++6"]:
                 self.assertIn(needed, depends)
             listing = subprocess.run(["dpkg-deb", "-c", deb], check=True, capture_output=True,

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "frequencytable.h"
+#include "numberrange.h"
+#include "seedstart.h"
+
+#include <QList>
+
+#include <optional>
+
+class NumberList;
+class QWidget;
+
+// What a list offers beyond its lines: its statistics window and printing. Both need libraries
+// the main window does not (Qt Charts, Qt PrintSupport), so they come from a module that the
+// program loads when one of them is first used. The shell names the source that loads it; a test
+// hands in the tools it links.
+class ListTools
+{
+public:
+    virtual ~ListTools() = default;
+
+    // A new statistics window of list, a window of its own owned by parent. kind says what its
+    // frequency table counts; fallback is the list's range while the list is empty.
+    virtual QWidget *createStatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
+        std::optional<NumberRange> fallback, QWidget *parent)
+        = 0;
+    // Shows which seeds the list's runs came from in a window made by createStatisticsWindow.
+    virtual void showSeed(QWidget *statisticsWindow, const QList<SeedStart> &starts) = 0;
+    // Shows the print preview of list, from which the user prints it or saves it as PDF.
+    virtual void print(NumberList *list) = 0;
+
+    // Gives the tools, or raises an error that says why there are none.
+    using Source = ListTools *(*)();
+    // Sets where the tools come from; the next get() asks source again.
+    static void setSource(Source source);
+    // The tools, from the source on the first call after setSource. Raises std::runtime_error
+    // when no source is set.
+    static ListTools &get();
+};

@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "listprinter.h"
+
+#include "linestore.h"
+
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// The number of decimal digits of value.
+int digits(int value)
+{
+    int count = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++count;
+    }
+    return count;
+}
+
+QFont sized(QFont font, double points, bool bold = false)
+{
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+ListPrinter::ListPrinter(const LineStore &store, QString caption, std::uint32_t seed,
+    QDateTime printed, const QFont &font)
+    : store(store)
+    , caption(std::move(caption))
+    , seed(seed)
+    , printed(std::move(printed))
+    , lineFont(sized(font, 10))
+    , captionFont(sized(font, 14, true))
+    , detailFont(sized(font, 9))
+{ }
+
+QString ListPrinter::details() const
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const int count = store.lineCount();
+    return QStringLiteral("Gedruckt am %1 · Startwert %2 · %3 %4")
+        .arg(german.toString(printed, QStringLiteral("d. MMMM yyyy 'um' HH:mm 'Uhr'")),
+            QString::number(seed), german.toString(count),
+            count == 1 ? QStringLiteral("Zeile") : QStringLiteral("Zeilen"));
+}
+
+ListPrinter::Layout ListPrinter::layout(QPagedPaintDevice &device) const
+{
+    const QFontMetricsF lines(lineFont, &device);
+    const QFontMetricsF captions(captionFont, &device);
+    const QFontMetricsF detail(detailFont, &device);
+
+    // The widest line the list can hold: the most digits its counters and numbers have, each the
+    // widest digit of the font.
+    int counterDigits = 1;
+    int numberDigits = 1;
+    const auto runs = store.runs();
+    for (std::size_t run = 0; run < runs.size(); ++run) {
+        const int end = run + 1 < runs.size() ? runs[run + 1].first : store.lineCount();
+        counterDigits = std::max(counterDigits, digits(std::min(end - runs[run].first, 65535)));
+        numberDigits = std::max(numberDigits, digits(runs[run].range.highest));
+    }
+    QChar widest = u'0';
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit)
+        if (lines.horizontalAdvance(QChar(digit)) > lines.horizontalAdvance(widest))
+            widest = QChar(digit);
+    const double lineWidth = lines.horizontalAdvance(
+        QString(counterDigits, widest) + QStringLiteral(":  ") + QString(numberDigits, widest));
+    const double gap = 2 * lines.horizontalAdvance(widest);
+
+    Layout layout;
+    layout.lineHeight = lines.lineSpacing();
+    layout.ascent = lines.ascent();
+    layout.top = captions.lineSpacing() + detail.lineSpacing() + layout.lineHeight;
+    layout.columnStep = lineWidth + gap;
+    layout.columns = std::max(1, int((device.width() + gap) / layout.columnStep));
+    layout.rows = std::max(1, int((device.height() - layout.top) / layout.lineHeight));
+    const std::int64_t perPage = std::int64_t(layout.columns) * layout.rows;
+    layout.pages = int(std::max<std::int64_t>(1, (store.lineCount() + perPage - 1) / perPage));
+    return layout;
+}
+
+int ListPrinter::pageCount(QPagedPaintDevice &device) const
+{
+    return layout(device).pages;
+}
+
+void ListPrinter::print(QPagedPaintDevice &device, int first, int last) const
+{
+    const Layout pages = layout(device);
+    first = first > 0 ? first : 1;
+    last = last > 0 ? std::min(last, pages.pages) : pages.pages;
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw std::runtime_error("Der Drucker ließ sich nicht ansprechen");
+    for (int page = first; page <= last; ++page) {
+        if (page > first && !device.newPage())
+            throw std::runtime_error("Eine neue Seite ließ sich nicht beginnen");
+        paintPage(painter, pages, page);
+    }
+    if (!painter.end())
+        throw std::runtime_error("Der Druck ließ sich nicht abschließen");
+}
+
+void ListPrinter::paintPage(QPainter &painter, const Layout &layout, int page) const
+{
+    const double width = painter.device()->width();
+    const QFontMetricsF captions(captionFont, painter.device());
+    const QFontMetricsF detail(detailFont, painter.device());
+
+    painter.setFont(captionFont);
+    painter.drawText(QPointF(0, captions.ascent()), caption);
+    const QString pageText = QStringLiteral("Seite %1 von %2").arg(page).arg(layout.pages);
+    painter.setFont(detailFont);
+    painter.drawText(
+        QPointF(width - detail.horizontalAdvance(pageText), captions.ascent()), pageText);
+    const double detailTop = captions.lineSpacing();
+    painter.drawText(QPointF(0, detailTop + detail.ascent()), details());
+    const double rule = detailTop + detail.lineSpacing() + layout.lineHeight / 3;
+    painter.drawLine(QPointF(0, rule), QPointF(width, rule));
+
+    painter.setFont(lineFont);
+    const std::int64_t perPage = std::int64_t(layout.columns) * layout.rows;
+    const std::int64_t first = (page - 1) * perPage;
+    const std::int64_t end = std::min<std::int64_t>(first + perPage, store.lineCount());
+    char text[LineStore::maxLineLength];
+    for (std::int64_t row = first; row < end; ++row) {
+        const std::int64_t place = row - first;
+        const int line = int(row);
+        const std::size_t length
+            = LineStore::formatLine(text, store.counterAt(line), store.numberAt(line));
+        painter.drawText(
+            QPointF(double(place / layout.rows) * layout.columnStep,
+                layout.top + double(place % layout.rows) * layout.lineHeight + layout.ascent),
+            QString::fromLatin1(text, qsizetype(length)));
+    }
+}
