@@ -117,8 +117,9 @@ void HistoryChart::setHistory(const ShareHistory &history, bool withBand)
 
     double highest = runLengths ? 2 * ShareHistory::fairRunLength : 0;
     for (int g = 0; g < int(values.size()); ++g) {
+        // Appended point by point, without reserve(): Qt's reserve leaves a list without room
+        // when memory runs out instead of raising, and the appends then write through null.
         QList<QPointF> line;
-        line.reserve(qsizetype(points.size()));
         for (const auto &point : points) {
             const double y = scale * ShareHistory::value(point, g, measure);
             line << QPointF(double(point.count), y);

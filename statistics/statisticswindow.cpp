@@ -98,7 +98,11 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
     verdict->setWordWrap(true);
     verdict->setAccessibleName(QStringLiteral("Bewertung"));
     seed->setAccessibleName(QStringLiteral("Startwert"));
-    showSeed({ { 0, SeedInUse() } });
+    // Appended, not listed in braces: QList's list constructor writes into an allocation it does
+    // not check.
+    QList<SeedStart> inUse;
+    inUse.append({ 0, SeedInUse() });
+    showSeed(inUse);
     keyFigureView->setMinimumHeight(keyFigureView->horizontalHeader()->sizeHint().height()
         + keyFigures->rowCount() * keyFigureView->verticalHeader()->defaultSectionSize() + 4);
     keyFigureView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
