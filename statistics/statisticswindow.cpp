@@ -133,6 +133,15 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
     historyLayout->addWidget(historyNote);
     charts->addTab(chart, QStringLiteral("Häufigkeiten"));
     charts->addTab(historyPage, QStringLiteral("Verlauf"));
+    // The Verlauf counts the list only while its tab is shown: opening the window and clicks with
+    // the figures in front cost nothing for it. Shown, it counts the list afresh.
+    connect(charts, &QTabWidget::currentChanged, this, [this] {
+        if (showsHistory())
+            EventTrap::run(this, [this] {
+                history.recount(this->list->lines()->store());
+                showHistory();
+            });
+    });
     saveChart->setAccessibleName(saveChart->text());
     connect(saveChart, &QPushButton::clicked, this, [this] {
         const QString name = this->list->caption()
@@ -171,6 +180,11 @@ void StatisticsWindow::showSeed(const QList<KeyFigureModel::SeedStart> &starts)
     seed->setText(KeyFigureModel::seedText(starts));
 }
 
+bool StatisticsWindow::showsHistory() const
+{
+    return charts->currentIndex() == 1;
+}
+
 QChartView *StatisticsWindow::shownChart() const
 {
     return charts->currentIndex() == 0 ? static_cast<QChartView *>(chart) : historyChart;
@@ -203,12 +217,15 @@ void StatisticsWindow::count()
 {
     // Counted afresh next time, unless this count gets through.
     const bool afresh = std::exchange(emptied, true);
-    if (afresh) {
+    if (afresh)
         statistics.recount(list->lines()->store());
-        history.recount(list->lines()->store());
-    } else {
+    else
         statistics.update(list->lines()->store());
-        history.update(list->lines()->store());
+    if (showsHistory()) {
+        if (afresh)
+            history.recount(list->lines()->store());
+        else
+            history.update(list->lines()->store());
     }
     FrequencyTable next(statistics, kind, fallback);
     // The old table goes and the new one arrives with nothing reading the models between.
@@ -218,7 +235,8 @@ void StatisticsWindow::count()
     frequencies->setTable(&*table);
     verdict->setText(sentence(*table));
     chart->setTable(*table, *frequencies);
-    showHistory();
+    if (showsHistory())
+        showHistory();
 }
 
 void StatisticsWindow::showHistory()

@@ -44,6 +44,8 @@ public:
     // Shows which seed the list's runs came from (the seed in use alone until told more).
     void showSeed(const QList<KeyFigureModel::SeedStart> &starts);
 
+    // Whether the "Verlauf" is the chart shown; only then does it follow the list.
+    bool showsHistory() const;
     // The chart on the visible tab, the one "Diagramm speichern…" saves.
     QChartView *shownChart() const;
 

@@ -535,6 +535,8 @@ void TestStatisticsWindow::historyFollowsTheListOnItsOwnTab()
 void TestStatisticsWindow::historyOfRunLengthsSettlesOnSix()
 {
     StatisticsWindow *window = openStatistics("ListBox5");
+    // The Verlauf follows the list while its tab is shown.
+    window->findChild<QTabWidget *>()->setCurrentIndex(1);
     for (int k = 0; k < 300; ++k)
         click("b_solangebis6");
     QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
@@ -563,6 +565,8 @@ void TestStatisticsWindow::historyWithoutRepetitionSaysWhyItHasNoBand()
         ->appendRun(
             49, { 1, 49 }, [&next] { return std::uint16_t(49 - next++); }, true);
     StatisticsWindow *window = openStatistics("ListBox4");
+    // The Verlauf follows the list while its tab is shown.
+    window->findChild<QTabWidget *>()->setCurrentIndex(1);
     window->findChild<QTabWidget *>()->setCurrentIndex(1);
     QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
     QLabel *note = nullptr;
