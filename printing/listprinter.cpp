@@ -2,6 +2,7 @@
 #include "listprinter.h"
 
 #include "linestore.h"
+#include "pagepainter.h"
 
 #include <QFontMetricsF>
 #include <QLocale>
@@ -9,7 +10,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace {
 
@@ -98,18 +98,8 @@ int ListPrinter::pageCount(QPagedPaintDevice &device) const
 void ListPrinter::print(QPagedPaintDevice &device, int first, int last) const
 {
     const Layout pages = layout(device);
-    first = first > 0 ? first : 1;
-    last = last > 0 ? std::min(last, pages.pages) : pages.pages;
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw std::runtime_error("Der Drucker ließ sich nicht ansprechen");
-    for (int page = first; page <= last; ++page) {
-        if (page > first && !device.newPage())
-            throw std::runtime_error("Eine neue Seite ließ sich nicht beginnen");
-        paintPage(painter, pages, page);
-    }
-    if (!painter.end())
-        throw std::runtime_error("Der Druck ließ sich nicht abschließen");
+    PagePainter::paint(device, pages.pages, first, last,
+        [this, &pages](QPainter &painter, int page) { paintPage(painter, pages, page); });
 }
 
 void ListPrinter::paintPage(QPainter &painter, const Layout &layout, int page) const

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "statisticsprinter.h"
 
+#include "pagepainter.h"
+
 #include <QAbstractItemModel>
 #include <QFontMetricsF>
 #include <QGraphicsView>
@@ -9,7 +11,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <stdexcept>
 
 namespace {
 
@@ -103,18 +104,8 @@ int StatisticsPrinter::pageCount(QPagedPaintDevice &device) const
 void StatisticsPrinter::print(QPagedPaintDevice &device, int first, int last) const
 {
     const Layout pages = layout(device);
-    first = first > 0 ? first : 1;
-    last = last > 0 ? std::min(last, pages.pages) : pages.pages;
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw std::runtime_error("Der Drucker ließ sich nicht ansprechen");
-    for (int page = first; page <= last; ++page) {
-        if (page > first && !device.newPage())
-            throw std::runtime_error("Eine neue Seite ließ sich nicht beginnen");
-        paintPage(painter, pages, page);
-    }
-    if (!painter.end())
-        throw std::runtime_error("Der Druck ließ sich nicht abschließen");
+    PagePainter::paint(device, pages.pages, first, last,
+        [this, &pages](QPainter &painter, int page) { paintPage(painter, pages, page); });
 }
 
 void StatisticsPrinter::paintPage(QPainter &painter, const Layout &layout, int page) const
