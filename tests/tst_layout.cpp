@@ -24,6 +24,7 @@ private slots:
     void focusStartsInCountAndTabFollowsDesign();
     void closeButton();
     void closeButtonAccelerator();
+    void closeGlyph();
     void resizingKeepsControlsInPlace();
     void accessibleNames_data();
     void accessibleNames();
@@ -211,6 +212,25 @@ void TestLayout::closeButtonAccelerator()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
     // A mnemonic presses the button visibly, so the click follows a moment later.
     QTRY_VERIFY(!form->isVisible());
+}
+
+void TestLayout::closeGlyph()
+{
+    // The cross in the button's text colour on a see-through ground, as sharp as the screen.
+    auto *close = form->findChild<QPushButton *>(QStringLiteral("BitBtn1"));
+    const qreal ratio = form->devicePixelRatioF();
+    for (const QIcon::Mode mode : { QIcon::Normal, QIcon::Disabled }) {
+        const QImage glyph = close->icon().pixmap(close->iconSize(), ratio, mode).toImage();
+        QCOMPARE(glyph.size(), close->iconSize() * ratio);
+        const int last = glyph.width() - 1;
+        for (const QPoint corner : { QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last) })
+            QCOMPARE(glyph.pixelColor(corner).alpha(), 0);
+        const QColor middle = glyph.pixelColor(glyph.width() / 2, glyph.height() / 2);
+        const QColor text = close->palette().color(
+            mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, QPalette::ButtonText);
+        QCOMPARE(middle.alpha(), 255);
+        QCOMPARE(middle.rgb(), text.rgb());
+    }
 }
 
 void TestLayout::resizingKeepsControlsInPlace()

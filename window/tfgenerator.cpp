@@ -3,6 +3,7 @@
 
 #include "ui_tfgenerator.h"
 
+#include "closeglyph.h"
 #include "drawrules.h"
 #include "etoofewnumberserror.h"
 #include "eventtrap.h"
@@ -14,7 +15,7 @@
 #include "strtoint.h"
 
 #include <QAction>
-#include <QStyle>
+#include <QIcon>
 
 namespace {
 
@@ -53,10 +54,20 @@ Tfgenerator::Tfgenerator(QWidget *parent)
 
     // The designed place on screen; uic only applies the size of a top-level window.
     move(448, 228);
+    // Both labels are in Arial of 19 pixels, the first in blue. Font and palette are set rather
+    // than a style sheet: a style sheet brings Qt's style sheet style to every label it touches,
+    // and parsing it costs the start-up.
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(19);
+    Label1->setFont(arial);
+    Label2->setFont(arial);
+    QPalette blue = Label1->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    Label1->setPalette(blue);
     // The labels take the size of their captions, so no font's metrics can cut a caption off.
     Label1->adjustSize();
     Label2->adjustSize();
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    BitBtn1->setIcon(QIcon(new CloseGlyph));
     // Each list is named after its button, in file names and window titles.
     ListBox1->setCaption(b_von0bis10->text());
     ListBox2->setCaption(b_wuerfelzahlen->text());
