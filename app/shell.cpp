@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell.h"
 
+#include "afterfirstpaint.h"
 #include "errordialog.h"
 #include "germantranslation.h"
 #include "listtools.h"
@@ -70,7 +71,6 @@ int runShell(int argc, char *argv[])
     char *qtArgv[] = { argv[0], nullptr };
     QApplication application(qtArgc, qtArgv);
     installGermanTranslation(application);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/trimbalo.svg")));
     // Lets the desktop match the window with its menu entry, trimbalo.desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("trimbalo"));
 
@@ -80,6 +80,10 @@ int runShell(int argc, char *argv[])
     ErrorDialog::setMainWindow(&window);
     if (seed)
         window.startFrom(*seed);
+    // The window manager takes the icon from the window whenever it is set; rendering the SVG
+    // (and loading Qt's SVG renderer for it) waits until the window is on screen.
+    AfterFirstPaint::run(&window,
+        [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/trimbalo.svg"))); });
     window.show();
     const int status = QApplication::exec();
     fgenerator = nullptr;
