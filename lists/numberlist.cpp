@@ -46,9 +46,13 @@ int NumberList::rowHeight() const
         // all. The style measures it as it will draw it, margins and all.
         const QFontMetrics metrics(font());
         QChar widest = u'0';
-        for (char16_t digit = u'1'; digit <= u'9'; ++digit)
-            if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest))
+        int widestAdvance = metrics.horizontalAdvance(widest);
+        for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
+            if (const int advance = metrics.horizontalAdvance(QChar(digit)); advance > widestAdvance) {
                 widest = QChar(digit);
+                widestAdvance = advance;
+            }
+        }
         QStyleOptionViewItem option;
         initViewItemOption(&option);
         option.text = QString(5, widest) + QStringLiteral(":  ") + QString(5, widest);
