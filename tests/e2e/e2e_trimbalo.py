@@ -159,6 +159,26 @@ class EndToEnd(unittest.TestCase):
         self.app.click_at(568 + 65, 54 + 15)
         self.assertEqual(self.app.wait(), 0)
 
+    def test_window_gives_the_window_manager_its_icon(self):
+        # The icon is set once the window has painted; a window manager reads it from then on.
+        window = self.x.create_resource_object("window", self.app.window)
+        atom = self.x.intern_atom("_NET_WM_ICON")
+        deadline = time.monotonic() + 10
+        while (icon := window.get_full_property(atom, X.AnyPropertyType)) is None:
+            self.assertLess(time.monotonic(), deadline, "no _NET_WM_ICON on the window")
+            time.sleep(0.05)
+        # Width, height and that many pixels, for each size; the icon's middle is not see-through.
+        data, sizes = list(icon.value), []
+        while data:
+            width, height = data[0], data[1]
+            pixels = data[2:2 + width * height]
+            self.assertEqual(len(pixels), width * height)
+            self.assertNotEqual(pixels[(height // 2) * width + width // 2] >> 24, 0)
+            sizes.append(width)
+            data = data[2 + width * height:]
+        self.assertIn(16, sizes)
+        self.assertIn(32, sizes)
+
     def test_closing_by_window_frame_ends_with_status_0(self):
         # What a window manager sends when the frame's close box is clicked.
         window = self.x.create_resource_object("window", self.app.window)
