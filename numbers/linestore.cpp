@@ -38,9 +38,9 @@ void LineStore::makeRoomFor(std::size_t count)
 {
     const int held = lineCount();
     if (count > static_cast<std::size_t>(rowLimit - held))
-        throw EListFullError("The list cannot take " + std::to_string(count)
-            + " more lines: it holds " + std::to_string(held) + " of at most "
-            + std::to_string(rowLimit));
+        throw EListFullError("Die Liste kann nicht " + std::to_string(count)
+            + " weitere Zeilen aufnehmen: Sie enthält schon " + std::to_string(held)
+            + " von höchstens " + std::to_string(rowLimit));
     const std::size_t blocksHeld = blocks.size();
     try {
         // The rows past this store's end in a shared last block may be lines of another store:

@@ -354,7 +354,8 @@ void TestNumberLists::fullListRefusesClickAndNextClickWorks()
     click("b_nurdreistellig");
     QCOMPARE(errorDialogs->messages,
         QStringList {
-            QStringLiteral("The list cannot take 6 more lines: it holds 6 of at most 10.") });
+            QStringLiteral("Die Liste kann nicht 6 weitere Zeilen aufnehmen: Sie enthält schon 6 von "
+                           "höchstens 10.") });
     QCOMPARE(lines("ListBox3").size(), 6);
 
     setField("e_anzahl", QStringLiteral("4"));
