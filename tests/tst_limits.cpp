@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "contextmenu.h"
 #include "errorcollector.h"
 #include "eventtrap.h"
 #include "germannumbers.h"
@@ -526,7 +527,6 @@ private:
     // The list's state, after checking that the model, the store and a count of the statistics
     // afresh all agree on it.
     ListState consistentState(const char *name) const;
-    void chooseFromContextMenu(NumberList *target, const QString &entry);
 
     // Runs operation with its N-th allocation failing, for N = 1, 2, ... until it completes
     // without reaching the fault; after each run checks that a failure was reported exactly when
@@ -636,23 +636,6 @@ std::array<ListState, 5> TestLimits::lists() const
     for (std::size_t k = 0; k < states.size(); ++k)
         states[k] = consistentState(listNames[k]);
     return states;
-}
-
-void TestLimits::chooseFromContextMenu(NumberList *target, const QString &entry)
-{
-    QTimer::singleShot(0, target, [entry] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction *item : menu->actions())
-            if (item->text() == entry)
-                item->trigger();
-        menu->close();
-    });
-    const QPoint inside(10, 10);
-    QContextMenuEvent event(
-        QContextMenuEvent::Mouse, inside, target->viewport()->mapToGlobal(inside));
-    QCoreApplication::sendEvent(target->viewport(), &event);
 }
 
 void TestLimits::failEachAllocation(

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "contextmenu.h"
 #include "fileoperations.h"
 #include "listsaver.h"
 #include "numberlist.h"
@@ -201,7 +202,6 @@ private slots:
     void changesDuringSaveLeaveTheFileAsTheListWas();
 
 private:
-    void openContextMenuAndChoose(const QString &entry);
     QString expectedCopy();
 
     std::unique_ptr<NumberList> list;
@@ -249,22 +249,6 @@ void TestListSaver::cleanup()
     folder.reset();
 }
 
-void TestListSaver::openContextMenuAndChoose(const QString &entry)
-{
-    QTimer::singleShot(0, list.get(), [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        for (QAction *item : menu->actions())
-            if (item->text() == entry)
-                item->trigger();
-        menu->close();
-    });
-    const QPoint inside(10, 10);
-    QContextMenuEvent event(
-        QContextMenuEvent::Mouse, inside, list->viewport()->mapToGlobal(inside));
-    QCoreApplication::sendEvent(list->viewport(), &event);
-}
-
 QString TestListSaver::expectedCopy()
 {
     QGuiApplication::clipboard()->clear();
@@ -304,7 +288,7 @@ void TestListSaver::savesByMenuAndByKey()
     if (byKey)
         QTest::keyClick(list.get(), Qt::Key_S, Qt::ControlModifier);
     else
-        openContextMenuAndChoose(QStringLiteral("Speichern unter…"));
+        chooseFromContextMenu(list.get(), QStringLiteral("Speichern unter…"));
 
     QCOMPARE(proposed,
         (QStringList {

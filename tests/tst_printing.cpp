@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "contextmenu.h"
 #include "errorcollector.h"
 #include "listprinter.h"
 #include "listtoolkit.h"
@@ -56,7 +57,6 @@ private:
     void fill(const char *button, int count, int clicks = 1);
     // Runs trigger; returns the print preview it opened (closed again), if any.
     std::optional<Preview> previewOpenedBy(const std::function<void()> &trigger);
-    void chooseFromMenu(NumberList *view, const QString &entry);
     StatisticsWindow *openStatistics(const char *listName);
 
     std::unique_ptr<ErrorCollector> errors;
@@ -142,26 +142,9 @@ std::optional<TestPrinting::Preview> TestPrinting::previewOpenedBy(
     return seen;
 }
 
-void TestPrinting::chooseFromMenu(NumberList *view, const QString &entry)
-{
-    QTimer::singleShot(0, view, [entry] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        menu->close();
-        for (QAction *item : menu->actions())
-            if (item->text() == entry)
-                item->trigger();
-    });
-    const QPoint inside(10, 10);
-    QContextMenuEvent event(
-        QContextMenuEvent::Mouse, inside, view->viewport()->mapToGlobal(inside));
-    QCoreApplication::sendEvent(view->viewport(), &event);
-}
-
 StatisticsWindow *TestPrinting::openStatistics(const char *listName)
 {
-    chooseFromMenu(list(listName), QStringLiteral("Statistik…"));
+    chooseFromContextMenu(list(listName), QStringLiteral("Statistik…"));
     auto *window = form->findChild<StatisticsWindow *>();
     if (!window || !QTest::qWaitFor([window] { return window->isUpToDate(); }))
         return nullptr;
@@ -196,7 +179,7 @@ void TestPrinting::menuAndCtrlPOpenThePreview()
             view->setFocus();
             QTest::keyClick(view, Qt::Key_P, Qt::ControlModifier);
         } else {
-            chooseFromMenu(view, QStringLiteral("Drucken…"));
+            chooseFromContextMenu(view, QStringLiteral("Drucken…"));
         }
     });
     QVERIFY(preview);

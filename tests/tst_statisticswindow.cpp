@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chartfile.h"
+#include "contextmenu.h"
 #include "errorcollector.h"
 #include "frequencychart.h"
 #include "historychart.h"
@@ -101,19 +102,7 @@ NumberList *TestStatisticsWindow::list(const char *name) const
 StatisticsWindow *TestStatisticsWindow::openStatistics(const char *listName)
 {
     NumberList *view = list(listName);
-    QTimer::singleShot(0, view, [] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction *item : menu->actions())
-            if (item->text() == QStringLiteral("Statistik…"))
-                item->trigger();
-        menu->close();
-    });
-    const QPoint inside(10, 10);
-    QContextMenuEvent event(
-        QContextMenuEvent::Mouse, inside, view->viewport()->mapToGlobal(inside));
-    QCoreApplication::sendEvent(view->viewport(), &event);
+    chooseFromContextMenu(view, QStringLiteral("Statistik…"));
     const auto windows = form->findChildren<StatisticsWindow *>();
     for (StatisticsWindow *window : windows)
         if (window->isVisible() && window->windowTitle().endsWith(view->caption()))
