@@ -418,6 +418,8 @@ void BM_ClickWithStatistics(benchmark::State &state)
         while (waited.elapsed() < 60)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     };
+    // The window's own first showing and painting come before the first click, not within it.
+    wait();
     randseed = 12345;
     for (auto _ : state) {
         button->click();
