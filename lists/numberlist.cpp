@@ -48,7 +48,8 @@ int NumberList::rowHeight() const
         QChar widest = u'0';
         int widestAdvance = metrics.horizontalAdvance(widest);
         for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
-            if (const int advance = metrics.horizontalAdvance(QChar(digit)); advance > widestAdvance) {
+            const int advance = metrics.horizontalAdvance(QChar(digit));
+            if (advance > widestAdvance) {
                 widest = QChar(digit);
                 widestAdvance = advance;
             }

@@ -223,7 +223,8 @@ void TestLayout::closeGlyph()
         const QImage glyph = close->icon().pixmap(close->iconSize(), ratio, mode).toImage();
         QCOMPARE(glyph.size(), close->iconSize() * ratio);
         const int last = glyph.width() - 1;
-        for (const QPoint corner : { QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last) })
+        for (const QPoint corner :
+            { QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last) })
             QCOMPARE(glyph.pixelColor(corner).alpha(), 0);
         const QColor middle = glyph.pixelColor(glyph.width() / 2, glyph.height() / 2);
         const QColor text = close->palette().color(
