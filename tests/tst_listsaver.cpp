@@ -375,40 +375,32 @@ void TestListSaver::failureWarnsAndKeepsTheOldFile()
     if (throughLink)
         failure = failure.mid(6);
 
+    // The read-only and the full file systems are small tmpfs mounts of the test's own, which
+    // only root can make; the old file is written before the mount is filled or made read-only.
+    if (failure == QLatin1String("read-only") || failure.startsWith(QLatin1String("full"))) {
+        if (geteuid() != 0)
+            QSKIP("a read-only or full file system needs root to mount a small tmpfs");
+        mount = std::make_unique<TmpfsMount>(place, QStringLiteral("size=256k"));
+        if (!mount->mounted)
+            QSKIP("mounting a tmpfs failed");
+        writeFile(path, old);
+    }
     if (failure == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path));
     } else if (failure == QLatin1String("vanished")) {
         path = place + QStringLiteral("/gone/Würfelzahlen.txt");
     } else if (failure == QLatin1String("read-only")) {
-        if (geteuid() != 0)
-            QSKIP("a read-only file system needs root to mount a small tmpfs");
-        mount = std::make_unique<TmpfsMount>(place, QStringLiteral("size=1m"));
-        if (!mount->mounted)
-            QSKIP("mounting a tmpfs failed");
-        writeFile(path, old);
         QVERIFY(mount->remountReadOnly());
     } else if (failure == QLatin1String("permission")) {
         writeFile(path, old);
         QVERIFY(QFile::setPermissions(place, QFile::ReadOwner | QFile::ExeOwner));
     } else if (failure == QLatin1String("full")) {
-        if (geteuid() != 0)
-            QSKIP("a full file system needs root to mount a small tmpfs");
-        mount = std::make_unique<TmpfsMount>(place, QStringLiteral("size=256k"));
-        if (!mount->mounted)
-            QSKIP("mounting a tmpfs failed");
-        writeFile(path, old);
         // About a megabyte of text into what is left of 256 KiB, with the progress in sight.
         list->lines()->appendRun(100000, { 1, 6 }, [] { return 4; });
         ListSaver::setProgressDelayForTesting(0);
     } else {
         // A short list on a file system that is full to the last block, as a short save is
         // written in one piece.
-        if (geteuid() != 0)
-            QSKIP("a full file system needs root to mount a small tmpfs");
-        mount = std::make_unique<TmpfsMount>(place, QStringLiteral("size=256k"));
-        if (!mount->mounted)
-            QSKIP("mounting a tmpfs failed");
-        writeFile(path, old);
         QFile filler(place + QStringLiteral("/Füllung"));
         QVERIFY(filler.open(QIODevice::WriteOnly));
         const QByteArray block(4096, 'x');
