@@ -96,7 +96,7 @@ void TestPrinting::init()
     form = std::make_unique<Tfgenerator>();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    randseed = 4711;
+    form->startFrom(4711);
 }
 
 void TestPrinting::cleanup()
@@ -186,8 +186,7 @@ void TestPrinting::menuAndCtrlPOpenThePreview()
     QCOMPARE(preview->title, QStringLiteral("Druckvorschau – ") + view->caption());
     // The preview shows the pages the list takes on the printer it was opened with.
     QPrinter printer(QPrinter::HighResolution);
-    const ListPrinter pages(
-        view->lines()->store(), view->caption(), SeedInUse(), QDateTime(), view->font());
+    const ListPrinter pages(view->lines()->store(), view->caption(), QDateTime(), view->font());
     QCOMPARE(preview->pages, pages.pageCount(printer));
 }
 
@@ -209,8 +208,7 @@ void TestPrinting::manyPagesAreAskedAboutFirst()
     fill("b_wuerfelzahlen", lines);
     NumberList *view = list("ListBox2");
     QPrinter printer(QPrinter::HighResolution);
-    const ListPrinter pages(
-        view->lines()->store(), view->caption(), SeedInUse(), QDateTime(), view->font());
+    const ListPrinter pages(view->lines()->store(), view->caption(), QDateTime(), view->font());
     QCOMPARE(pages.pageCount(printer) > PrintPreview::pagesWithoutQuestion, lines > 1000);
 
     PrintPreview::setNextAnswer(answer);
@@ -229,7 +227,7 @@ void TestPrinting::theQuestionNamesThePagesInGerman()
     NumberList *view = list("ListBox2");
     QPrinter printer(QPrinter::HighResolution);
     const int pages
-        = ListPrinter(view->lines()->store(), view->caption(), 0, QDateTime(), view->font())
+        = ListPrinter(view->lines()->store(), view->caption(), QDateTime(), view->font())
               .pageCount(printer);
     QString asked;
     QTimer::singleShot(0, this, [&] {
