@@ -44,6 +44,12 @@ public:
             [this, &record](std::size_t length, auto &&next) { appendRun(record, length, next); });
     }
 
+    // The same for the list's own kind of draw, from its fixed range.
+    void drawRun(std::size_t count)
+    {
+        drawRun({ kind, fixedRange().value_or(NumberRange {}) }, count);
+    }
+
     // Appends count numbers, each the result of draw(), as one run of that record. A run that
     // does not fit throws EListFullError before anything is drawn or appended.
     template<class Draw> void appendRun(const RunRecord &record, std::size_t count, Draw &&draw)

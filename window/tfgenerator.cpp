@@ -119,19 +119,19 @@ void Tfgenerator::b_loeschenClick(QObject *)
 void Tfgenerator::b_nurdreistelligClick(QObject *)
 {
     const std::uint16_t anzahl = readWord(e_anzahl);
-    ListBox3->lines()->drawRun({ DrawKind::Dreistellig, DrawRules::dreistelligRange }, anzahl);
+    ListBox3->lines()->drawRun(anzahl);
 }
 
 void Tfgenerator::b_solangebis6Click(QObject *)
 {
     // The count plays no part: the run ends with the first six.
-    ListBox5->lines()->drawRun({ DrawKind::SolangeBis6, DrawRules::wuerfelRange }, 0);
+    ListBox5->lines()->drawRun(0);
 }
 
 void Tfgenerator::b_von0bis10Click(QObject *)
 {
     const std::uint16_t anzahl = readWord(e_anzahl);
-    ListBox1->lines()->drawRun({ DrawKind::Von0bis10, DrawRules::von0bis10Range }, anzahl);
+    ListBox1->lines()->drawRun(anzahl);
 }
 
 void Tfgenerator::b_vonabisbClick(QObject *)
@@ -158,7 +158,7 @@ bool Tfgenerator::drawsWithoutRepetition() const
 void Tfgenerator::b_wuerfelzahlenClick(QObject *)
 {
     const std::uint16_t anzahl = readWord(e_anzahl);
-    ListBox2->lines()->drawRun({ DrawKind::Wuerfelzahlen, DrawRules::wuerfelRange }, anzahl);
+    ListBox2->lines()->drawRun(anzahl);
 }
 
 void Tfgenerator::showStatistics(NumberList *list)
