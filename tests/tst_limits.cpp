@@ -9,6 +9,7 @@
 #include "listtoolkit.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
+#include "savedialog.h"
 #include "statisticswindow.h"
 #include "tfgenerator.h"
 
@@ -578,7 +579,7 @@ void TestLimits::cleanup()
 {
     form.reset();
     errors.reset();
-    ListSaver::setChooserForTesting({});
+    SaveDialog::setChooserForTesting({});
     ListSaver::setWarnerForTesting({});
 }
 
@@ -869,7 +870,7 @@ void TestLimits::saveFailingEachAllocation()
     const ListState before = consistentState("ListBox1");
     NumberList *target = list("ListBox1");
     target->setFocus();
-    ListSaver::setChooserForTesting([path](QFileDialog &) { return path; });
+    SaveDialog::setChooserForTesting([path](QFileDialog &) { return path; });
     QStringList warnings;
     ListSaver::setWarnerForTesting([&warnings](QMessageBox &box) { warnings << box.text(); });
 

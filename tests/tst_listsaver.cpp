@@ -4,6 +4,7 @@
 #include "listsaver.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
+#include "savedialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -241,7 +242,7 @@ void TestListSaver::init()
 void TestListSaver::cleanup()
 {
     QCOMPARE(entries(configuration.path()), QStringList());
-    ListSaver::setChooserForTesting({});
+    SaveDialog::setChooserForTesting({});
     ListSaver::setWarnerForTesting({});
     ListSaver::setProgressDelayForTesting(500);
     ListSaver::setFileOperationsForTesting(nullptr);
@@ -277,7 +278,7 @@ void TestListSaver::savesByMenuAndByKey()
     const QString path = folder->filePath(name);
     QString proposedFolder;
     bool asksBeforeReplacing = false;
-    ListSaver::setChooserForTesting([&](QFileDialog &dialog) {
+    SaveDialog::setChooserForTesting([&](QFileDialog &dialog) {
         proposed << dialog.windowTitle() << dialog.nameFilters()
                  << QFileInfo(dialog.selectedFiles().value(0)).fileName();
         proposedFolder = dialog.directory().canonicalPath();
@@ -325,7 +326,7 @@ void TestListSaver::emptyListSaves()
 
 void TestListSaver::cancelledDialogWritesNothing()
 {
-    ListSaver::setChooserForTesting([](QFileDialog &) { return QString(); });
+    SaveDialog::setChooserForTesting([](QFileDialog &) { return QString(); });
     QTest::keyClick(list.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(entries(folder->path()), QStringList());
     QCOMPARE(warnings, QStringList());

@@ -6,14 +6,15 @@
 #include "historychart.h"
 #include "listsaver.h"
 #include "listtoolkit.h"
+#include "savedialog.h"
 
-#include <QValueAxis>
-#include <cmath>
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
 #include "statisticswindow.h"
 #include "tfgenerator.h"
+#include <QValueAxis>
+#include <cmath>
 
 #include <QApplication>
 #include <QAreaSeries>
@@ -613,7 +614,7 @@ void TestStatisticsWindow::savesTheChartShown()
     QTemporaryDir folder;
     QString title, proposed;
     QStringList filters;
-    ChartFile::setChooserForTesting([&](QFileDialog &dialog) {
+    SaveDialog::setChooserForTesting([&](QFileDialog &dialog) {
         title = dialog.windowTitle();
         filters = dialog.nameFilters();
         proposed = dialog.selectedFiles().value(0);
@@ -636,7 +637,7 @@ void TestStatisticsWindow::savesTheChartShown()
     QVERIFY(button);
     QCOMPARE(button->accessibleName(), QStringLiteral("Diagramm speichern…"));
     QTest::mouseClick(button, Qt::LeftButton);
-    ChartFile::setChooserForTesting({});
+    SaveDialog::setChooserForTesting({});
 
     QCOMPARE(title, QStringLiteral("Diagramm speichern"));
     QCOMPARE(filters,
@@ -670,7 +671,7 @@ void TestStatisticsWindow::chartSaveCancelledOrFailed()
     QVERIFY(button);
     QTemporaryDir folder;
     // Cancel writes nothing.
-    ChartFile::setChooserForTesting([](QFileDialog &) { return QString(); });
+    SaveDialog::setChooserForTesting([](QFileDialog &) { return QString(); });
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(QDir(folder.path()).isEmpty());
 
@@ -679,9 +680,9 @@ void TestStatisticsWindow::chartSaveCancelledOrFailed()
     ListSaver::setWarnerForTesting(
         [&warnings](QMessageBox &box) { warnings << box.text() + box.informativeText(); });
     const QString path = folder.filePath(QStringLiteral("fort/Diagramm.png"));
-    ChartFile::setChooserForTesting([&path](QFileDialog &) { return path; });
+    SaveDialog::setChooserForTesting([&path](QFileDialog &) { return path; });
     QTest::mouseClick(button, Qt::LeftButton);
-    ChartFile::setChooserForTesting({});
+    SaveDialog::setChooserForTesting({});
     ListSaver::setWarnerForTesting({});
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings[0].contains(QDir::toNativeSeparators(path)), qPrintable(warnings[0]));
