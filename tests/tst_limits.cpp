@@ -517,6 +517,8 @@ private slots:
     void saveFailingEachAllocation();
     void copyFailingEachAllocation_data();
     void copyFailingEachAllocation();
+    void chartSaveFailingEachAllocation_data();
+    void chartSaveFailingEachAllocation();
 
 private:
     NumberList *list(const char *name) const { return form->findChild<NumberList *>(name); }
@@ -926,6 +928,57 @@ void TestLimits::copyFailingEachAllocation()
             QCOMPARE(consistentState("ListBox2"), before);
             QCOMPARE(QGuiApplication::clipboard()->text(), failed ? old : copied);
             QGuiApplication::clipboard()->setText(old);
+        });
+}
+
+void TestLimits::chartSaveFailingEachAllocation_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("PNG at twice the resolution") << "Diagramm.png";
+    QTest::newRow("SVG") << "Diagramm.svg";
+}
+
+void TestLimits::chartSaveFailingEachAllocation()
+{
+    QFETCH(QString, fileName);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(fileName);
+    const QByteArray old = "the file that was there\n";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(old), old.size());
+    }
+    fill("ListBox2", 300, { 1, 6 });
+    chooseFromContextMenu(list("ListBox2"), QStringLiteral("Statistik…"));
+    const auto windows = form->findChildren<StatisticsWindow *>();
+    QCOMPARE(windows.size(), 1);
+    StatisticsWindow *window = windows.constFirst();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
+    QPushButton *save = nullptr;
+    for (QPushButton *candidate : window->findChildren<QPushButton *>())
+        if (candidate->text() == QStringLiteral("Diagramm speichern…"))
+            save = candidate;
+    QVERIFY(save);
+    SaveDialog::setChooserForTesting([path](QFileDialog &) { return path; });
+    QStringList warnings;
+    ListSaver::setWarnerForTesting([&warnings](QMessageBox &box) { warnings << box.text(); });
+
+    failEachAllocation([save] { QTest::mouseClick(save, Qt::LeftButton); },
+        [&](bool failed) {
+            // The window stays, and the old file stays whole unless the new one is complete.
+            QVERIFY(window->isVisible());
+            QCOMPARE(entries(folder.path()), QStringList { fileName });
+            const QByteArray written = fileContents(path);
+            if (failed)
+                QVERIFY(written == old);
+            else
+                QVERIFY(written.startsWith(fileName.endsWith(QLatin1String(".png"))
+                        ? QByteArray("\x89PNG")
+                        : QByteArray("<?xml")));
+            QCOMPARE(warnings, QStringList());
         });
 }
 

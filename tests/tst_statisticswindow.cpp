@@ -67,6 +67,7 @@ private slots:
     void savesTheChartShown_data();
     void savesTheChartShown();
     void chartSaveCancelledOrFailed();
+    void chartSaveThatThrowsShowsTheError();
 
 private:
     NumberList *list(const char *name) const;
@@ -687,6 +688,39 @@ void TestStatisticsWindow::chartSaveCancelledOrFailed()
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings[0].contains(QDir::toNativeSeparators(path)), qPrintable(warnings[0]));
     QVERIFY(QDir(folder.path()).isEmpty());
+}
+
+void TestStatisticsWindow::chartSaveThatThrowsShowsTheError()
+{
+    StatisticsWindow *window = openStatistics("ListBox2");
+    QPushButton *button = nullptr;
+    for (QPushButton *candidate : window->findChildren<QPushButton *>())
+        if (candidate->text() == QStringLiteral("Diagramm speichern…"))
+            button = candidate;
+    QVERIFY(button);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Diagramm.png"));
+    // Out of memory within the save, as drawing a large chart at twice the resolution may run.
+    SaveDialog::setChooserForTesting([](QFileDialog &) -> QString { throw std::bad_alloc(); });
+    bool escaped = false;
+    try {
+        QTest::mouseClick(button, Qt::LeftButton);
+    } catch (...) {
+        escaped = true;
+    }
+    QVERIFY2(!escaped, "the exception left the click, past the event trap");
+    QCOMPARE(errors->messages, QStringList { QStringLiteral("Nicht genug Arbeitsspeicher.") });
+    errors->messages.clear();
+    QVERIFY(QDir(folder.path()).isEmpty());
+
+    // The program goes on: the window is there, and the next save writes the chart.
+    QVERIFY(window->isVisible());
+    SaveDialog::setChooserForTesting([&path](QFileDialog &) { return path; });
+    QTest::mouseClick(button, Qt::LeftButton);
+    SaveDialog::setChooserForTesting({});
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("\x89PNG"));
 }
 
 QTEST_MAIN(TestStatisticsWindow)
