@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "atomicreplace.h"
 #include "fileoperations.h"
+#include "savedfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,26 +16,6 @@ namespace {
 
 using Outcome = AtomicReplace::Outcome;
 using Step = AtomicReplace::Step;
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-// Broken links too, which QDir counts among the system files.
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
 
 // The real calls, each first handed to before(), which may make it fail by returning an error
 // number; every call is counted, whatever its kind.

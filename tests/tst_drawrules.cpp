@@ -108,7 +108,6 @@ void TestDrawRules::untilSixEndsOnTheFirstSix()
     }
 }
 
-
 void TestDrawRules::withoutRepetitionIsThePartialShuffle_data()
 {
     QTest::addColumn<int>("lowest");

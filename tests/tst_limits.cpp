@@ -9,6 +9,7 @@
 #include "listtoolkit.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
+#include "savedfiles.h"
 #include "savedialog.h"
 #include "statisticswindow.h"
 #include "tfgenerator.h"
@@ -487,17 +488,6 @@ char *toString(const ListState &state)
                                .arg(state.lastLine));
 }
 
-QByteArray fileContents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
 } // namespace
 
 class TestLimits : public QObject
@@ -863,11 +853,7 @@ void TestLimits::saveFailingEachAllocation()
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(fileName);
     const QByteArray old = "the file that was there\n";
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(old), old.size());
-    }
+    writeFile(path, old);
     fill("ListBox1", 14, { 1, 11 });
     const ListState before = consistentState("ListBox1");
     NumberList *target = list("ListBox1");
@@ -886,7 +872,7 @@ void TestLimits::saveFailingEachAllocation()
         [&](bool failed) {
             QCOMPARE(consistentState("ListBox1"), before);
             QCOMPARE(entries(folder.path()), QStringList { fileName });
-            QCOMPARE(fileContents(path), failed ? old : saved);
+            QCOMPARE(contents(path), failed ? old : saved);
             // The trap's message is the one report of a failure.
             QCOMPARE(warnings, QStringList());
         });
@@ -945,11 +931,7 @@ void TestLimits::chartSaveFailingEachAllocation()
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(fileName);
     const QByteArray old = "the file that was there\n";
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(old), old.size());
-    }
+    writeFile(path, old);
     fill("ListBox2", 300, { 1, 6 });
     chooseFromContextMenu(list("ListBox2"), QStringLiteral("Statistik…"));
     const auto windows = form->findChildren<StatisticsWindow *>();
@@ -971,7 +953,7 @@ void TestLimits::chartSaveFailingEachAllocation()
             // The window stays, and the old file stays whole unless the new one is complete.
             QVERIFY(window->isVisible());
             QCOMPARE(entries(folder.path()), QStringList { fileName });
-            const QByteArray written = fileContents(path);
+            const QByteArray written = contents(path);
             if (failed)
                 QVERIFY(written == old);
             else

@@ -4,6 +4,7 @@
 #include "listsaver.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
+#include "savedfiles.h"
 #include "savedialog.h"
 
 #include <QApplication>
@@ -27,26 +28,6 @@
 namespace {
 
 using Format = LineTextWriter::Format;
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-// Broken links too, which QDir counts among the system files.
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
 
 // A small tmpfs of the test's own on folder, unmounted again at the end. Mounting needs root.
 class TmpfsMount

@@ -72,6 +72,8 @@ private slots:
 private:
     NumberList *list(const char *name) const;
     StatisticsWindow *openStatistics(const char *listName);
+    // The window's "Diagramm speichern…".
+    static QPushButton *saveChartButton(QWidget *window);
     static QStringList column(QTableView *view, int column);
     static QTableView *table(QWidget *window, const QString &name);
     void click(const char *button, const QString &count = QStringLiteral("0"));
@@ -99,6 +101,14 @@ void TestStatisticsWindow::cleanup()
 NumberList *TestStatisticsWindow::list(const char *name) const
 {
     return form->findChild<NumberList *>(QLatin1String(name));
+}
+
+QPushButton *TestStatisticsWindow::saveChartButton(QWidget *window)
+{
+    for (QPushButton *candidate : window->findChildren<QPushButton *>())
+        if (candidate->text() == QStringLiteral("Diagramm speichern…"))
+            return candidate;
+    return nullptr;
 }
 
 StatisticsWindow *TestStatisticsWindow::openStatistics(const char *listName)
@@ -630,11 +640,7 @@ void TestStatisticsWindow::savesTheChartShown()
             path += QLatin1Char('.') + dialog.defaultSuffix();
         return path;
     });
-    auto *button = window->findChild<QPushButton *>(QStringLiteral("Diagramm speichern…"));
-    if (!button)
-        for (QPushButton *candidate : window->findChildren<QPushButton *>())
-            if (candidate->text() == QStringLiteral("Diagramm speichern…"))
-                button = candidate;
+    QPushButton *button = saveChartButton(window);
     QVERIFY(button);
     QCOMPARE(button->accessibleName(), QStringLiteral("Diagramm speichern…"));
     QTest::mouseClick(button, Qt::LeftButton);
@@ -665,10 +671,7 @@ void TestStatisticsWindow::savesTheChartShown()
 void TestStatisticsWindow::chartSaveCancelledOrFailed()
 {
     StatisticsWindow *window = openStatistics("ListBox1");
-    QPushButton *button = nullptr;
-    for (QPushButton *candidate : window->findChildren<QPushButton *>())
-        if (candidate->text() == QStringLiteral("Diagramm speichern…"))
-            button = candidate;
+    QPushButton *button = saveChartButton(window);
     QVERIFY(button);
     QTemporaryDir folder;
     // Cancel writes nothing.
@@ -693,10 +696,7 @@ void TestStatisticsWindow::chartSaveCancelledOrFailed()
 void TestStatisticsWindow::chartSaveThatThrowsShowsTheError()
 {
     StatisticsWindow *window = openStatistics("ListBox2");
-    QPushButton *button = nullptr;
-    for (QPushButton *candidate : window->findChildren<QPushButton *>())
-        if (candidate->text() == QStringLiteral("Diagramm speichern…"))
-            button = candidate;
+    QPushButton *button = saveChartButton(window);
     QVERIFY(button);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Diagramm.png"));
