@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Prints the benchmark results as a Markdown table, with the ratios against their targets.
+"""Prints the benchmark results as a Markdown table, with the ratios against their targets, in the
+form docs/performance.md keeps them.
 
 Usage: report.py RESULTS.json STARTUP.json COPY.json A11Y.json
 """
