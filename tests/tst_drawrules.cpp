@@ -108,6 +108,7 @@ void TestDrawRules::untilSixEndsOnTheFirstSix()
     }
 }
 
+
 void TestDrawRules::withoutRepetitionIsThePartialShuffle_data()
 {
     QTest::addColumn<int>("lowest");

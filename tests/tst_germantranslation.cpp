@@ -25,16 +25,15 @@ private slots:
 void TestGermanTranslation::qtFormatsAreGerman()
 {
     const QLocale system = QLocale::system();
-    QCOMPARE(
-        system.toString(QDate(2026, 12, 16), QLocale::ShortFormat), QStringLiteral("16.12.26"));
+    QCOMPARE(system.toString(QDate(2026, 12, 16), QLocale::ShortFormat), QStringLiteral("16.12.26"));
     QCOMPARE(system.formattedDataSize(1), QStringLiteral("1 Bytes"));
     QCOMPARE(QLocale().toString(1234.5, 'f', 1), QStringLiteral("1.234,5"));
 }
 
 void TestGermanTranslation::qtTextsAreGerman()
 {
-    if (!QFile::exists(
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath)
+            + QStringLiteral("/qtbase_de.qm")))
         QSKIP("Qt's German translation (qt6-translations-l10n) is not installed");
     QMessageBox box(QMessageBox::Question, QString(), QString(),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

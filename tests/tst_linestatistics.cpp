@@ -248,8 +248,9 @@ void TestLineStatistics::expectedCountsFollowEachRunsRange_data()
     // Runs as (lines, lowest, highest); expected counts as (number, count).
     QTest::addColumn<QList<QList<int>>>("runs");
     QTest::addColumn<QList<QList<double>>>("expected");
-    QTest::newRow("600 of 1..6, 600 of 1..100") << QList<QList<int>> { { 600, 1, 6 },
-        { 600, 1, 100 } } << QList<QList<double>> { { 1, 106 }, { 6, 106 }, { 7, 6 }, { 100, 6 } };
+    QTest::newRow("600 of 1..6, 600 of 1..100")
+        << QList<QList<int>> { { 600, 1, 6 }, { 600, 1, 100 } }
+        << QList<QList<double>> { { 1, 106 }, { 6, 106 }, { 7, 6 }, { 100, 6 } };
     QTest::newRow("ranges apart: nothing expected between them")
         << QList<QList<int>> { { 30, 1, 3 }, { 40, 8, 11 } }
         << QList<QList<double>> { { 1, 10 }, { 3, 10 }, { 4, 0 }, { 7, 0 }, { 8, 10 }, { 11, 10 } };

@@ -65,8 +65,8 @@ private slots:
 private:
     // The texts of the list's context menu; "" for a separator. With entry, also chooses it,
     // and answers the dialog it opens with answer.
-    QStringList contextMenu(
-        const char *list, const QString &entry = {}, std::function<void(QDialog &)> answer = {});
+    QStringList contextMenu(const char *list, const QString &entry = {},
+        std::function<void(QDialog &)> answer = {});
     void setField(const char *name, const QString &text);
     void click(const char *name);
     QStringList lines(const char *list) const;
@@ -353,9 +353,9 @@ void TestNumberLists::fullListRefusesClickAndNextClickWorks()
     click("b_nurdreistellig");
     click("b_nurdreistellig");
     QCOMPARE(errorDialogs->messages,
-        QStringList { QStringLiteral(
-            "Die Liste kann nicht 6 weitere Zeilen aufnehmen: Sie enthält schon 6 von "
-            "höchstens 10.") });
+        QStringList {
+            QStringLiteral("Die Liste kann nicht 6 weitere Zeilen aufnehmen: Sie enthält schon 6 von "
+                           "höchstens 10.") });
     QCOMPARE(lines("ListBox3").size(), 6);
 
     setField("e_anzahl", QStringLiteral("4"));
@@ -366,8 +366,7 @@ void TestNumberLists::fullListRefusesClickAndNextClickWorks()
 
 void TestNumberLists::contextMenusOfferTheDrawAndTheSeed()
 {
-    const QStringList common
-        = { "Kopieren", "Alle kopieren", "Speichern unter…", "Drucken…", "Statistik…", "" };
+    const QStringList common = { "Kopieren", "Alle kopieren", "Speichern unter…", "Drucken…", "Statistik…", "" };
     for (const char *list : { "ListBox1", "ListBox2", "ListBox3", "ListBox5" })
         QCOMPARE(contextMenu(list), (common + QStringList { "Startwert…" }));
     QCOMPARE(contextMenu("ListBox4"), (common + QStringList { "Ohne Wiederholung", "Startwert…" }));
@@ -419,8 +418,8 @@ void TestNumberLists::tooManyWithoutRepetitionDrawsNothing()
     QCOMPARE(errorDialogs->messages,
         QStringList { QStringLiteral("Ohne Wiederholung lassen sich nicht 50 Zahlen ziehen: "
                                      "Zwischen 1 und 49 liegen nur 49 verschiedene.") });
-    QCOMPARE(
-        allLines(), (QStringList { "ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5" }));
+    QCOMPARE(allLines(),
+        (QStringList { "ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5" }));
     // Nothing was drawn: the next click continues the generator's sequence unchanged.
     setField("e_anzahl", QStringLiteral("49"));
     click("b_vonabisb");

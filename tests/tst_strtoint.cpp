@@ -160,16 +160,14 @@ void TestStrToInt::ranges()
     QFETCH(QByteArray, text);
     QFETCH(qint64, value);
     const std::string quoted = '"' + text.toStdString() + '"';
-    const std::string range
-        = seed ? " is not between 0 and 4294967295" : " is not between 0 and 65535";
+    const std::string range = seed ? " is not between 0 and 4294967295" : " is not between 0 and 65535";
     try {
         const qint64 converted
             = seed ? qint64(StrToSeed(text.toStdString())) : qint64(StrToWord(text.toStdString()));
         QCOMPARE(converted, value);
     } catch (const EConvertError &error) {
         QVERIFY2(value < 0, error.what());
-        QCOMPARE(
-            std::string(error.what()), quoted + (value == -1 ? range : " is an invalid integer"));
+        QCOMPARE(std::string(error.what()), quoted + (value == -1 ? range : " is an invalid integer"));
     }
 }
 
