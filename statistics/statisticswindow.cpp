@@ -100,7 +100,8 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     showSeeds();
     // A new seed shows at once, as does the emptied list's; a click changes no seed the window
     // shows until the list's lines are counted.
-    connect(list->lines(), &NumberListModel::seedsChanged, this, &StatisticsWindow::showSeeds);
+    connect(list->lines(), &NumberListModel::seedsChanged, this,
+        [this] { EventTrap::run(this, [this] { showSeeds(); }); });
     keyFigureView->setMinimumHeight(keyFigureView->horizontalHeader()->sizeHint().height()
         + keyFigures->rowCount() * keyFigureView->verticalHeader()->defaultSectionSize() + 4);
     keyFigureView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -134,18 +135,23 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     // The Verlauf counts the list only while its tab is shown: opening the window and clicks with
     // the figures in front cost nothing for it. Shown, it counts the list afresh.
     connect(charts, &QTabWidget::currentChanged, this, [this] {
-        if (showsHistory())
-            EventTrap::run(this, [this] {
-                history.recount(this->list->lines()->store());
-                showHistory();
-            });
+        EventTrap::run(this, [this] {
+            if (!showsHistory())
+                return;
+            history.recount(this->list->lines()->store());
+            showHistory();
+        });
     });
     saveChart->setAccessibleName(saveChart->text());
+    // Drawing a chart at twice the screen's resolution can run out of memory; the trap reports
+    // that.
     connect(saveChart, &QPushButton::clicked, this, [this] {
-        const QString name = this->list->caption()
-            + (charts->currentIndex() == 0 ? QStringLiteral(" – Häufigkeiten")
-                                           : QStringLiteral(" – Verlauf"));
-        ChartFile::saveAs(this, shownChart(), name);
+        EventTrap::run(saveChart, [this] {
+            const QString name = this->list->caption()
+                + (charts->currentIndex() == 0 ? QStringLiteral(" – Häufigkeiten")
+                                               : QStringLiteral(" – Verlauf"));
+            ChartFile::saveAs(this, shownChart(), name);
+        });
     });
     auto *chartColumn = new QVBoxLayout;
     chartColumn->addWidget(charts, 1);
@@ -162,11 +168,14 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
         if (!pending.isActive())
             pending.start();
     };
-    connect(list->lines(), &QAbstractItemModel::rowsInserted, this, later);
+    connect(list->lines(), &QAbstractItemModel::rowsInserted, this,
+        [this, later] { EventTrap::run(this, later); });
     connect(list->lines(), &QAbstractItemModel::modelReset, this, [this, later] {
-        emptied = true;
-        showSeeds();
-        later();
+        EventTrap::run(this, [this, later] {
+            emptied = true;
+            showSeeds();
+            later();
+        });
     });
     // Within the opening: a count that fails opens no window.
     count();
