@@ -7,7 +7,6 @@
 #include "listtools.h"
 #include "strtoint.h"
 #include "tfgenerator.h"
-#include "toolsmodule.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -31,7 +30,8 @@ std::optional<std::uint32_t> seedFromCommandLine(int argc, char *argv[])
     installGermanTranslation(reading);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Zufallszahlen erzeugen und nummeriert auflisten."));
+    parser.setApplicationDescription(
+        QStringLiteral("Zufallszahlen erzeugen und nummeriert auflisten."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption seedOption(QStringLiteral("seed"),
@@ -74,7 +74,12 @@ int runShell(int argc, char *argv[])
     // Lets the desktop match the window with its menu entry, trimbalo.desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("trimbalo"));
 
-    ListTools::setSource(&ToolsModule::load);
+    // The plugins for printing and the statistics, loaded the first time a list asks for one of
+    // them: where the package installs them, relative to the program, or below the program, as in
+    // the build tree.
+    const QString folder = QCoreApplication::applicationDirPath();
+    ListTools::setPluginFolders({ folder + QStringLiteral("/" TRIMBALO_PLUGINS_FROM_PROGRAM),
+        folder + QStringLiteral("/plugins") });
     Tfgenerator window;
     fgenerator = &window;
     ErrorDialog::setMainWindow(&window);
@@ -82,8 +87,8 @@ int runShell(int argc, char *argv[])
         window.startFrom(*seed);
     // The window manager takes the icon from the window whenever it is set; rendering the SVG
     // (and loading Qt's SVG renderer for it) waits until the window is on screen.
-    AfterFirstPaint::run(&window,
-        [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/trimbalo.svg"))); });
+    AfterFirstPaint::run(
+        &window, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/trimbalo.svg"))); });
     window.show();
     const int status = QApplication::exec();
     fgenerator = nullptr;

@@ -6,7 +6,6 @@
 #include "drawrules.h"
 #include "listprinter.h"
 #include "listsaver.h"
-#include "listtoolkit.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
@@ -164,8 +163,8 @@ void BM_ClickWithoutRepetition(benchmark::State &state)
     const bool painted = state.range(1) != 0;
     timeClicks(state, generators[3], int(state.range(0)), painted);
     option->setChecked(false);
-    state.SetLabel(std::string("b_vonabisb without repetition")
-        + (painted ? " to painted" : " handler"));
+    state.SetLabel(
+        std::string("b_vonabisb without repetition") + (painted ? " to painted" : " handler"));
 }
 BENCHMARK(BM_ClickWithoutRepetition)
     ->ArgsProduct({ { 0, 5'000'000 }, { 0, 1 } })
@@ -255,8 +254,8 @@ void BM_ClicksWhileGrowing(benchmark::State &state)
     const long lines = long(state.range(0));
     const long needKiB = lines * 2 / 1024 * 3 / 2 + (1 << 20);
     if (availableKiB() < needKiB) {
-        state.SkipWithError(("skipped: needs " + std::to_string(needKiB >> 20)
-            + " GiB of free memory").c_str());
+        state.SkipWithError(
+            ("skipped: needs " + std::to_string(needKiB >> 20) + " GiB of free memory").c_str());
         return;
     }
     auto *button = window().findChild<QPushButton *>(QStringLiteral("b_wuerfelzahlen"));
@@ -518,7 +517,6 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
-    ListTools::setSource(&ListToolKit::instance);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

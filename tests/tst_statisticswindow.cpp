@@ -5,15 +5,14 @@
 #include "frequencychart.h"
 #include "historychart.h"
 #include "listsaver.h"
-#include "listtoolkit.h"
 
-#include <QValueAxis>
-#include <cmath>
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
 #include "statisticswindow.h"
 #include "tfgenerator.h"
+#include <QValueAxis>
+#include <cmath>
 
 #include <QApplication>
 #include <QAreaSeries>
@@ -44,7 +43,6 @@ class TestStatisticsWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ListTools::setSource(&ListToolKit::instance); }
     void init();
     void cleanup();
     void opensOncePerListBesideAUsableWindow();

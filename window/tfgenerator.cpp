@@ -82,7 +82,7 @@ Tfgenerator::Tfgenerator(QWidget *parent)
         connect(list, &NumberList::statisticsRequested, this,
             [this, list] { EventTrap::run(list, [this, list] { showStatistics(list); }); });
         connect(list, &NumberList::printRequested, this,
-            [list] { EventTrap::run(list, [list] { ListTools::get().print(list); }); });
+            [list] { EventTrap::run(list, [list] { ListTools::printing().print(list); }); });
         connect(list, &NumberList::seedRequested, this,
             [this, list] { EventTrap::run(list, [this] { chooseSeed(); }); });
     }
@@ -139,10 +139,10 @@ void Tfgenerator::b_vonabisbClick(QObject *)
     if (drawsWithoutRepetition()) {
         // Refused before anything is drawn, so the generator goes on as if not clicked.
         if (anzahl > DrawRules::sizeOf(range))
-            throw ETooFewNumbersError("Ohne Wiederholung lassen sich nicht " + std::to_string(anzahl)
-                + " Zahlen ziehen: Zwischen " + std::to_string(range.lowest) + " und "
-                + std::to_string(range.highest) + " liegen nur "
-                + std::to_string(DrawRules::sizeOf(range)) + " verschiedene");
+            throw ETooFewNumbersError("Ohne Wiederholung lassen sich nicht "
+                + std::to_string(anzahl) + " Zahlen ziehen: Zwischen "
+                + std::to_string(range.lowest) + " und " + std::to_string(range.highest)
+                + " liegen nur " + std::to_string(DrawRules::sizeOf(range)) + " verschiedene");
         ListBox4->lines()->appendRun(anzahl, range, DrawRules::OhneWiederholung(range), true);
         return;
     }
@@ -175,7 +175,7 @@ void Tfgenerator::showStatistics(NumberList *list)
             range = DrawRules::wuerfelRange;
         else if (list == ListBox3)
             range = DrawRules::dreistelligRange;
-        window = ListTools::get().createStatisticsWindow(list, kind, range, this);
+        window = ListTools::statistics().createStatisticsWindow(list, kind, range, this);
         window->setObjectName(name);
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
@@ -217,7 +217,7 @@ void Tfgenerator::showSeeds(NumberList *list)
     // Only an open statistics window shows the seeds: none open, nothing is loaded for them.
     const QString name = statisticsPrefix + list->objectName();
     if (auto *window = findChild<QWidget *>(name, Qt::FindDirectChildrenOnly))
-        ListTools::get().showSeed(window, seedStarts[list]);
+        ListTools::statistics().showSeed(window, seedStarts[list]);
 }
 
 void Tfgenerator::FormCreate(QObject *)

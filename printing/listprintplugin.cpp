@@ -1,34 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "listtoolkit.h"
+#include "listprintplugin.h"
 
 #include "listprinter.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "printpreview.h"
 #include "random.h"
-#include "statisticswindow.h"
 
+#include <QDateTime>
 #include <QPrinter>
 
-ListTools *ListToolKit::instance()
-{
-    static ListToolKit kit;
-    return &kit;
-}
-
-QWidget *ListToolKit::createStatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
-    std::optional<NumberRange> fallback, QWidget *parent)
-{
-    return new StatisticsWindow(list, kind, fallback, parent);
-}
-
-void ListToolKit::showSeed(QWidget *statisticsWindow, const QList<SeedStart> &starts)
-{
-    if (auto *window = qobject_cast<StatisticsWindow *>(statisticsWindow))
-        window->showSeed(starts);
-}
-
-void ListToolKit::print(NumberList *list)
+void ListPrintPlugin::print(NumberList *list)
 {
     const ListPrinter lines(list->lines()->store(), list->caption(), SeedInUse(),
         QDateTime::currentDateTime(), list->font());

@@ -3,16 +3,17 @@
 
 #include "listtools.h"
 
-// The tools of the module the program loads on demand: the statistics window of a list and
-// printing it.
-class ListToolKit : public ListTools
-{
-public:
-    // The one tool kit of the process.
-    static ListTools *instance();
+#include <QObject>
 
+// The plugin with a list's statistics window (Qt Charts), which also prints the statistics.
+class ListStatisticsPlugin : public QObject, public ListStatisticsTool
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID ListStatisticsTool_iid)
+    Q_INTERFACES(ListStatisticsTool)
+
+public:
     QWidget *createStatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
         std::optional<NumberRange> fallback, QWidget *parent) override;
     void showSeed(QWidget *statisticsWindow, const QList<SeedStart> &starts) override;
-    void print(NumberList *list) override;
 };
