@@ -30,8 +30,7 @@ std::optional<std::uint32_t> seedFromCommandLine(int argc, char *argv[])
     installGermanTranslation(reading);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Zufallszahlen erzeugen und nummeriert auflisten."));
+    parser.setApplicationDescription(QStringLiteral("Zufallszahlen erzeugen und nummeriert auflisten."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption seedOption(QStringLiteral("seed"),
@@ -87,8 +86,8 @@ int runShell(int argc, char *argv[])
         window.startFrom(*seed);
     // The window manager takes the icon from the window whenever it is set; rendering the SVG
     // (and loading Qt's SVG renderer for it) waits until the window is on screen.
-    AfterFirstPaint::run(
-        &window, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/trimbalo.svg"))); });
+    AfterFirstPaint::run(&window,
+        [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/trimbalo.svg"))); });
     window.show();
     const int status = QApplication::exec();
     fgenerator = nullptr;

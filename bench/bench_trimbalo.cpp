@@ -163,8 +163,8 @@ void BM_ClickWithoutRepetition(benchmark::State &state)
     const bool painted = state.range(1) != 0;
     timeClicks(state, generators[3], int(state.range(0)), painted);
     option->setChecked(false);
-    state.SetLabel(
-        std::string("b_vonabisb without repetition") + (painted ? " to painted" : " handler"));
+    state.SetLabel(std::string("b_vonabisb without repetition")
+        + (painted ? " to painted" : " handler"));
 }
 BENCHMARK(BM_ClickWithoutRepetition)
     ->ArgsProduct({ { 0, 5'000'000 }, { 0, 1 } })
@@ -254,8 +254,8 @@ void BM_ClicksWhileGrowing(benchmark::State &state)
     const long lines = long(state.range(0));
     const long needKiB = lines * 2 / 1024 * 3 / 2 + (1 << 20);
     if (availableKiB() < needKiB) {
-        state.SkipWithError(
-            ("skipped: needs " + std::to_string(needKiB >> 20) + " GiB of free memory").c_str());
+        state.SkipWithError(("skipped: needs " + std::to_string(needKiB >> 20)
+            + " GiB of free memory").c_str());
         return;
     }
     auto *button = window().findChild<QPushButton *>(QStringLiteral("b_wuerfelzahlen"));

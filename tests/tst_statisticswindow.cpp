@@ -6,13 +6,13 @@
 #include "historychart.h"
 #include "listsaver.h"
 
+#include <QValueAxis>
+#include <cmath>
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
 #include "statisticswindow.h"
 #include "tfgenerator.h"
-#include <QValueAxis>
-#include <cmath>
 
 #include <QApplication>
 #include <QAreaSeries>

@@ -139,10 +139,10 @@ void Tfgenerator::b_vonabisbClick(QObject *)
     if (drawsWithoutRepetition()) {
         // Refused before anything is drawn, so the generator goes on as if not clicked.
         if (anzahl > DrawRules::sizeOf(range))
-            throw ETooFewNumbersError("Ohne Wiederholung lassen sich nicht "
-                + std::to_string(anzahl) + " Zahlen ziehen: Zwischen "
-                + std::to_string(range.lowest) + " und " + std::to_string(range.highest)
-                + " liegen nur " + std::to_string(DrawRules::sizeOf(range)) + " verschiedene");
+            throw ETooFewNumbersError("Ohne Wiederholung lassen sich nicht " + std::to_string(anzahl)
+                + " Zahlen ziehen: Zwischen " + std::to_string(range.lowest) + " und "
+                + std::to_string(range.highest) + " liegen nur "
+                + std::to_string(DrawRules::sizeOf(range)) + " verschiedene");
         ListBox4->lines()->appendRun(anzahl, range, DrawRules::OhneWiederholung(range), true);
         return;
     }
