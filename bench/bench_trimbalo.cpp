@@ -6,7 +6,6 @@
 #include "drawrules.h"
 #include "listprinter.h"
 #include "listsaver.h"
-#include "listtoolkit.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
@@ -544,7 +543,6 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
-    ListTools::setSource(&ListToolKit::instance);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,7 +6,6 @@
 #include "linestatistics.h"
 #include "linestore.h"
 #include "listsaver.h"
-#include "listtoolkit.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "savedfiles.h"
@@ -85,7 +84,14 @@ struct Segment
 
 std::array<Segment, 256> segments;
 std::size_t segmentCount = 0;
-std::uintptr_t programBase = 0;
+// The program's own objects: the test itself and the program's shared libraries (the core and
+// printing), each with the file it was loaded from and the address it was loaded at.
+struct ProgramObject
+{
+    QString path;
+    std::uintptr_t base;
+};
+std::vector<ProgramObject> programObjects;
 // Functions within the program's code, sorted: the event trap's, and this test's own (its class,
 // its lambdas and the inline functions of Qt Test that drive the window).
 struct Function
@@ -104,6 +110,8 @@ Owner ownerByName(const char *path)
         return Owner::Program;
     const char *name = std::strrchr(path, '/');
     name = name ? name + 1 : path;
+    if (std::strncmp(name, "libtrimbalo-", 12) == 0)
+        return Owner::Program;
     if (std::strncmp(name, "libstdc++.so", 12) == 0)
         return Owner::Allocator;
     for (const char *runtime : { "libc.so", "libm.so", "libgcc_s.so", "ld-linux", "libQt6Core.so",
@@ -117,10 +125,14 @@ Owner ownerByName(const char *path)
 void mapCode()
 {
     segmentCount = 0;
+    programObjects.clear();
     dl_iterate_phdr(
         [](dl_phdr_info *info, std::size_t, void *) {
-            if (*info->dlpi_name == '\0')
-                programBase = info->dlpi_addr;
+            if (ownerByName(info->dlpi_name) == Owner::Program)
+                programObjects.push_back(
+                    { *info->dlpi_name == '\0' ? QStringLiteral("/proc/self/exe")
+                                               : QString::fromLocal8Bit(info->dlpi_name),
+                        info->dlpi_addr });
             for (int k = 0; k < info->dlpi_phnum && segmentCount < segments.size(); ++k) {
                 const ElfW(Phdr) &header = info->dlpi_phdr[k];
                 if (header.p_type != PT_LOAD || !(header.p_flags & PF_X))
@@ -148,12 +160,11 @@ bool isInputHandler(const char *name)
     return false;
 }
 
-// Finds the trap's, the input handlers' and this test's functions in the program's symbol
-// table.
-void mapFunctions()
+// Finds the trap's, the input handlers' and this test's functions in the symbol tables of the
+// program's objects.
+void mapObjectFunctions(const ProgramObject &object)
 {
-    functions.clear();
-    QFile self(QStringLiteral("/proc/self/exe"));
+    QFile self(object.path);
     if (!self.open(QIODevice::ReadOnly))
         return;
     const QByteArray image = self.readAll();
@@ -169,7 +180,7 @@ void mapFunctions()
             if (ELF64_ST_TYPE(symbols[s].st_info) != STT_FUNC || symbols[s].st_size == 0)
                 continue;
             const char *name = names + symbols[s].st_name;
-            const std::uintptr_t start = programBase + symbols[s].st_value;
+            const std::uintptr_t start = object.base + symbols[s].st_value;
             if (std::strncmp(name, "_ZN9EventTrap3run", 17) == 0)
                 functions.push_back({ start, start + symbols[s].st_size, Owner::Trap });
             else if (isInputHandler(name))
@@ -178,6 +189,13 @@ void mapFunctions()
                 functions.push_back({ start, start + symbols[s].st_size, Owner::Test });
         }
     }
+}
+
+void mapFunctions()
+{
+    functions.clear();
+    for (const ProgramObject &object : programObjects)
+        mapObjectFunctions(object);
     std::sort(functions.begin(), functions.end());
 }
 
@@ -533,7 +551,6 @@ private:
 
 void TestLimits::initTestCase()
 {
-    ListTools::setSource(&ListToolKit::instance);
     mainThread = pthread_self();
     // The offscreen platform says so whenever a window asks to be raised; hundreds of windows
     // open here.

@@ -5,7 +5,6 @@
 #include "frequencychart.h"
 #include "historychart.h"
 #include "listsaver.h"
-#include "listtoolkit.h"
 #include "savedialog.h"
 
 #include "numberlist.h"
@@ -45,7 +44,6 @@ class TestStatisticsWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ListTools::setSource(&ListToolKit::instance); }
     void init();
     void cleanup();
     void opensOncePerListBesideAUsableWindow();
