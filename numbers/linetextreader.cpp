@@ -270,6 +270,19 @@ void LineTextReader::readFirstLine(std::string_view line)
     readLines(withBreak.data(), withBreak.data() + withBreak.size());
 }
 
+inline bool LineTextReader::continueRun(std::uint16_t counter, std::uint16_t number)
+{
+    if (!plainRun || counter != nextCounter || runSize == runRoom
+        || unsigned(number - runRange.lowest) > unsigned(runRange.highest - runRange.lowest)
+        || (number == 6 && kind == Kind::UntilSix))
+        return false;
+    if (runSize == run.size())
+        run.resize(std::max<std::size_t>(2 * run.size(), 4096));
+    run[runSize++] = number;
+    ++nextCounter;
+    return true;
+}
+
 const char *LineTextReader::readLines(const char *p, const char *end)
 {
     // Every line here ends in a line break, which stops each step below before end.
@@ -281,7 +294,8 @@ const char *LineTextReader::readLines(const char *p, const char *end)
         if (form == Form::Text) {
             if (readWord(p, counter) && p[0] == ':' && p[1] == ' ' && p[2] == ' '
                 && readWord(p += 3, number) && readLineEnd(p)) {
-                addTextLine(counter, number);
+                if (!continueRun(counter, number))
+                    addTextLine(counter, number);
                 continue;
             }
         } else {
@@ -290,7 +304,8 @@ const char *LineTextReader::readLines(const char *p, const char *end)
                 && readWord(++p, counter) && *p == ';' && readWord(++p, number)) {
                 if (form == Form::OldCsv) {
                     if (readLineEnd(p)) {
-                        addCsvRow(runNumber, counter, number, {});
+                        if (runNumber != csvRun || !continueRun(counter, number))
+                            addCsvRow(runNumber, counter, number, {});
                         continue;
                     }
                 } else if (*p == ';') {
@@ -298,7 +313,8 @@ const char *LineTextReader::readLines(const char *p, const char *end)
                         const char *const columnsEnd = p + 5;
                         p = columnsEnd;
                         if (readLineEnd(p)) {
-                            addCsvRow(runNumber, counter, number, {});
+                            if (runNumber != csvRun || !continueRun(counter, number))
+                                addCsvRow(runNumber, counter, number, {});
                             continue;
                         }
                         p = columnsEnd;
@@ -472,11 +488,13 @@ void LineTextReader::startRun(NumberRange range, const RunMarks &marks)
     nextCounter = 1;
     if (marks.withoutRepetition && seen.empty())
         seen.resize(65536 / 64);
+    plainRun = !marks.withoutRepetition;
+    runRoom = std::size_t(std::max<std::int64_t>(lineLimit - result.lines.lineCount(), 0));
 }
 
 void LineTextReader::addNumber(std::uint16_t number)
 {
-    if (std::int64_t(result.lines.lineCount()) + std::int64_t(run.size()) >= lineLimit)
+    if (runSize >= runRoom)
         fail("Die Liste kann nicht mehr als " + std::to_string(lineLimit)
             + (lineLimit == 1 ? " weitere Zeile" : " weitere Zeilen") + " aufnehmen.");
     if (unsigned(number - runRange.lowest) > unsigned(runRange.highest - runRange.lowest))
@@ -490,7 +508,9 @@ void LineTextReader::addNumber(std::uint16_t number)
                 + " kommt im Lauf ohne Wiederholung schon vor.");
         bits |= bit;
     }
-    run.push_back(number);
+    if (runSize == run.size())
+        run.resize(std::max<std::size_t>(2 * run.size(), 4096));
+    run[runSize++] = number;
     ++nextCounter;
     lastWasSix = number == 6;
     if (lastWasSix && kind == Kind::UntilSix)
@@ -501,15 +521,16 @@ void LineTextReader::endRun()
 {
     try {
         result.lines.appendRun(
-            run.size(), runRange, [next = run.begin()]() mutable { return *next++; },
+            runSize, runRange, [next = run.data()]() mutable { return *next++; },
             runMarks.withoutRepetition);
     } catch (const EListFullError &error) {
         fail(error.what());
     }
     result.marks.push_back(runMarks);
     if (runMarks.withoutRepetition)
-        for (const std::uint16_t number : run)
-            seen[number / 64] = 0;
-    run.clear();
+        for (std::size_t k = 0; k < runSize; ++k)
+            seen[run[k] / 64] = 0;
+    runSize = 0;
     inRun = false;
+    plainRun = false;
 }

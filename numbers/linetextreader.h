@@ -79,7 +79,7 @@ public:
     // The lines of the list read so far.
     std::int64_t linesRead() const
     {
-        return std::int64_t(result.lines.lineCount()) + std::int64_t(run.size());
+        return std::int64_t(result.lines.lineCount()) + std::int64_t(runSize);
     }
 
 private:
@@ -101,6 +101,10 @@ private:
     void addTextLine(std::uint16_t counter, std::uint16_t number);
     void addCsvRow(
         std::int64_t run, std::uint16_t counter, std::uint16_t number, std::string_view runColumns);
+    // The next line of the run being read, where it is a plain one (the counter goes on, the
+    // number in range, no check of repetition, no 6 that ends the run, room left); false for
+    // every other line, which the calls below judge.
+    bool continueRun(std::uint16_t counter, std::uint16_t number);
     void startRun(NumberRange runRange, const RunMarks &runMarks);
     void addNumber(std::uint16_t number);
     void endRun();
@@ -119,8 +123,13 @@ private:
     // The start of a line that began in an earlier chunk.
     std::string pending;
 
-    // The run being read: its numbers wait here until it ends, as a run goes into the store whole.
+    // The run being read: its first runSize numbers wait here until it ends, as a run goes into
+    // the store whole.
     std::vector<std::uint16_t> run;
+    std::size_t runSize = 0;
+    // Whether the lines of the run can take continueRun's way; how many more lines fit.
+    bool plainRun = false;
+    std::size_t runRoom = 0;
     bool inRun = false;
     NumberRange runRange;
     RunMarks runMarks;
