@@ -231,15 +231,27 @@ LineTextReader::Result LineTextReader::finish()
 
 void LineTextReader::checkPending()
 {
-    // Room for a byte-order mark and a carriage return besides the line.
-    if (pending.size() <= maxLineLength + byteOrderMark.size() + 1)
+    std::string_view line = pending;
+    if (form == Form::Unknown && line.starts_with(byteOrderMark))
+        line.remove_prefix(byteOrderMark.size());
+    if (line.size() < judgedBytes)
         return;
     ++lineNumber;
-    if (pending.find('\0') != std::string::npos)
+    judgeText(line);
+}
+
+void LineTextReader::judgeText(std::string_view line) const
+{
+    // A long line is judged by its start alone, as far as checkPending sees it, so that the
+    // verdict does not depend on the pieces the file comes in.
+    const bool cut = line.size() >= judgedBytes;
+    const std::string_view judged = line.substr(0, judgedBytes);
+    if (judged.find('\0') != std::string_view::npos)
         fail("Die Datei ist keine Textdatei: Sie enthält Nullbytes.");
-    if (!isUtf8(pending, false))
+    if (!isUtf8(judged, !cut))
         fail("Die Datei ist keine Textdatei: Sie ist kein gültiges UTF-8.");
-    fail("Die Zeile ist länger als " + std::to_string(maxLineLength) + " Zeichen.");
+    if (line.size() - (line.ends_with('\r') ? 1 : 0) > maxLineLength)
+        fail("Die Zeile ist länger als " + std::to_string(maxLineLength) + " Zeichen.");
 }
 
 void LineTextReader::readFirstLine(std::string_view line)
@@ -251,13 +263,12 @@ void LineTextReader::readFirstLine(std::string_view line)
         content.remove_suffix(1);
     if (content.find(';') != std::string_view::npos || content.starts_with("Lauf")) {
         ++lineNumber;
+        judgeText(line);
         if (content == csvHeader) {
             form = Form::Csv;
         } else if (content == oldCsvHeader) {
             form = Form::OldCsv;
         } else {
-            if (content.find('\0') != std::string_view::npos || !isUtf8(content, true))
-                rejectLine(content);
             fail("Die Kopfzeile " + quoted(content)
                 + " ist nicht die einer gespeicherten Liste; erwartet wird „"
                 + std::string(csvHeader) + "“.");
@@ -339,22 +350,16 @@ const char *LineTextReader::readLines(const char *p, const char *end)
         }
         const auto *lineEnd
             = static_cast<const char *>(std::memchr(line, '\n', std::size_t(end - line)));
-        std::string_view content(line, std::size_t(lineEnd - line));
-        if (content.ends_with('\r'))
-            content.remove_suffix(1);
-        rejectLine(content);
+        rejectLine(std::string_view(line, std::size_t(lineEnd - line)));
     }
     return p;
 }
 
 void LineTextReader::rejectLine(std::string_view line) const
 {
-    if (line.find('\0') != std::string_view::npos)
-        fail("Die Datei ist keine Textdatei: Sie enthält Nullbytes.");
-    if (!isUtf8(line, true))
-        fail("Die Datei ist keine Textdatei: Sie ist kein gültiges UTF-8.");
-    if (line.size() > maxLineLength)
-        fail("Die Zeile ist länger als " + std::to_string(maxLineLength) + " Zeichen.");
+    judgeText(line);
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
     if (form == Form::Text)
         fail(quoted(line) + " ist keine Zeile dieser Liste; erwartet wird „Zähler:  Zahl“.");
     const std::size_t columns = std::size_t(std::count(line.begin(), line.end(), ';')) + 1;

@@ -56,6 +56,8 @@ public:
 
     // The longest line accepted; every line of the list is much shorter.
     static constexpr std::size_t maxLineLength = 128;
+    // How much of a longer line is looked at: the line and a carriage return, and one more byte.
+    static constexpr std::size_t judgedBytes = maxLineLength + 2;
 
     // For a list of kind whose every run is drawn from range ("0 bis 10", "Würfelzahlen", "nur
     // dreistellig", "solange bis 6"): a CSV run that names another range does not belong to it.
@@ -91,8 +93,10 @@ private:
     void readFirstLine(std::string_view line);
     // Throws when the start of a line, still without its line break, is too long already.
     void checkPending();
-    // The error for a line that is none of the list's: why it is not.
+    // The error for a line (without its "\n") that is none of the list's: why it is not.
     [[noreturn]] void rejectLine(std::string_view line) const;
+    // Throws when a line (without its "\n") is not text or too long.
+    void judgeText(std::string_view line) const;
     [[noreturn]] void fail(const std::string &reason) const;
     [[noreturn]] void failAt(std::int64_t line, const std::string &reason) const;
 
