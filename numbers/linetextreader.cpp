@@ -294,10 +294,74 @@ inline bool LineTextReader::continueRun(std::uint16_t counter, std::uint16_t num
     return true;
 }
 
+void LineTextReader::formPrefix()
+{
+    char *out = prefix.bytes;
+    char *const end = prefix.bytes + sizeof prefix.bytes;
+    std::fill(prefix.bytes, end, '\0');
+    if (form != Form::Text) {
+        out = std::to_chars(out, end, csvRun).ptr;
+        *out++ = ';';
+    }
+    prefix.counterBegin = std::size_t(out - prefix.bytes);
+    out = std::to_chars(out, end, nextCounter).ptr;
+    prefix.counterEnd = std::size_t(out - prefix.bytes);
+    if (form == Form::Text)
+        out = std::copy_n(":  ", 3, out);
+    else
+        *out++ = ';';
+    prefix.length = std::size_t(out - prefix.bytes);
+    prefix.run = csvRun;
+    prefix.counter = nextCounter;
+    for (std::size_t k = 0; k < 2; ++k) {
+        const std::size_t covered
+            = std::min<std::size_t>(prefix.length - std::min(prefix.length, 8 * k), 8);
+        prefix.mask[k] = covered == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << 8 * covered) - 1;
+        std::memcpy(&prefix.word[k], prefix.bytes + 8 * k, 8);
+    }
+}
+
+void LineTextReader::stepPrefix()
+{
+    std::size_t digit = prefix.counterEnd;
+    while (digit > prefix.counterBegin && prefix.bytes[digit - 1] == '9')
+        prefix.bytes[--digit] = '0';
+    if (digit == prefix.counterBegin || nextCounter == 0) {
+        // One digit more, or the wrap to 0.
+        formPrefix();
+        return;
+    }
+    ++prefix.bytes[digit - 1];
+    prefix.counter = nextCounter;
+    std::memcpy(&prefix.word[0], prefix.bytes, 8);
+    std::memcpy(&prefix.word[1], prefix.bytes + 8, 8);
+}
+
 const char *LineTextReader::readLines(const char *p, const char *end)
 {
     // Every line here ends in a line break, which stops each step below before end.
     while (p < end) {
+        // The short way for the lines of a run but its first: the line starts with the text the
+        // last line's counter (and run) lead to, compared a word at a time.
+        if (plainRun && end - p >= 24 && prefix.length <= 16) {
+            if (prefix.counter != nextCounter || prefix.run != csvRun)
+                formPrefix();
+            std::uint64_t start[2];
+            std::memcpy(start, p, sizeof start);
+            std::uint16_t number = 0;
+            const char *q = p + prefix.length;
+            if (((start[0] ^ prefix.word[0]) & prefix.mask[0]) == 0
+                && ((start[1] ^ prefix.word[1]) & prefix.mask[1]) == 0 && readWord(q, number)
+                && (form != Form::Csv
+                    || (q[0] == ';' && q[1] == ';' && q[2] == ';' && q[3] == ';' && q[4] == ';'
+                        && (q += 5)))
+                && readLineEnd(q) && continueRun(nextCounter, number)) {
+                ++lineNumber;
+                p = q;
+                stepPrefix();
+                continue;
+            }
+        }
         const char *const line = p;
         ++lineNumber;
         std::uint16_t counter = 0;

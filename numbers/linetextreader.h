@@ -110,6 +110,9 @@ private:
     // every other line, which the calls below judge.
     bool continueRun(std::uint16_t counter, std::uint16_t number);
     void startRun(NumberRange runRange, const RunMarks &runMarks);
+    // Forms the prefix below for the run and counter expected next; steps it one counter on.
+    void formPrefix();
+    void stepPrefix();
     void addNumber(std::uint16_t number);
     void endRun();
 
@@ -142,6 +145,19 @@ private:
     std::int64_t csvRun = 0;
     // Whether the last line was a 6 (which ended its run, in a "solange bis 6" list).
     bool lastWasSix = false;
+    // What the next plain line starts with: "counter:  " in a text, "run;counter;" in a CSV file,
+    // as two words and the masks of the bytes they hold, for the counter and run it was formed for.
+    struct Prefix
+    {
+        char bytes[24] = {};
+        std::size_t length = 0;
+        std::size_t counterBegin = 0;
+        std::size_t counterEnd = 0;
+        std::uint64_t word[2] = {};
+        std::uint64_t mask[2] = {};
+        std::int64_t run = -1;
+        std::uint16_t counter = 0;
+    } prefix;
     // The numbers a run without repetition has given, one bit each.
     std::vector<std::uint64_t> seen;
 };
