@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the window's work: a click of each generator with the largest count, on an empty
 // list and on one of 5 million lines, against the least any implementation must spend (the draws
-// and the formatting alone) and against the obvious QListWidget implementation; and the lists at
+// alone) and against the obvious QListWidget implementation; and the lists at
 // 10 million lines: memory per line and scrolling to the end.
 #include "drawrules.h"
 #include "linetextreader.h"
@@ -114,6 +114,13 @@ void paint(QWidget *widget)
     widget->repaint();
 }
 
+// Runs a short benchmark five times and reports the median with the spread (the coefficient of
+// variation), so that one slow round on a shared machine shows instead of moving the figure.
+void repeated(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 // Clicks the generator's button as often as the benchmark asks, on a list of prefill lines.
 void timeClicks(benchmark::State &state, const Generator &generator, int prefill, bool painted)
 {
@@ -155,7 +162,7 @@ void clickArguments(benchmark::internal::Benchmark *b)
             for (const int painted : { 0, 1 })
                 b->Args({ generator, prefill, painted });
 }
-BENCHMARK(BM_Click)->Apply(clickArguments)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Click)->Apply(clickArguments)->Apply(repeated)->Unit(benchmark::kMicrosecond);
 
 // "a bis b" with "Ohne Wiederholung": 65,535 different numbers of 0 to 65535.
 void BM_ClickWithoutRepetition(benchmark::State &state)
@@ -172,7 +179,26 @@ BENCHMARK(BM_ClickWithoutRepetition)
     ->ArgsProduct({ { 0, 5'000'000 }, { 0, 1 } })
     ->Unit(benchmark::kMicrosecond);
 
+// What a click cannot avoid: its 65,535 draws, each mapped into the dice's range, stored as the
+// two-byte numbers the list keeps. A click forms no line's text (a line is formed when painted),
+// so the floor forms none either.
 void BM_Floor(benchmark::State &state)
+{
+    std::vector<std::uint16_t> numbers(clickCount);
+    randseed = 12345;
+    for (auto _ : state) {
+        for (auto &zz : numbers)
+            zz = std::uint16_t(Random(6) + 1);
+        benchmark::DoNotOptimize(numbers.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("65535 draws into two-byte numbers, no widget");
+}
+BENCHMARK(BM_Floor)->Apply(repeated)->Unit(benchmark::kMicrosecond);
+
+// The same draws formatted into the lines' text as a list of strings would hold it: what a click
+// cost when a list kept its lines as text.
+void BM_DrawAndFormatLines(benchmark::State &state)
 {
     std::vector<char> buffer(std::size_t(clickCount) * 16);
     randseed = 12345;
@@ -192,7 +218,7 @@ void BM_Floor(benchmark::State &state)
     }
     state.SetLabel("65535 draws and lines, no widget");
 }
-BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawAndFormatLines)->Apply(repeated)->Unit(benchmark::kMicrosecond);
 
 void BM_QListWidgetReference(benchmark::State &state)
 {
