@@ -332,9 +332,9 @@ void TestLineTextReader::rejectsWhatIsNoList_data()
     QTest::newRow("umlaut") << wuerfel << QByteArray("1:  3\nÄ\n")
                             << "Zeile 2: „Ä“ ist keine Zeile dieser Liste; erwartet wird "
                                "„Zähler:  Zahl“.";
-    QTest::newRow("NUL byte") << wuerfel << QByteArray("1:  3\n2:\0  4\n", 12)
+    QTest::newRow("NUL byte") << wuerfel << QByteArray("1:  3\n2:\0  4\n", 13)
                               << "Zeile 2: Die Datei ist keine Textdatei: Sie enthält Nullbytes.";
-    QTest::newRow("UTF-16") << wuerfel << QByteArray("\xFF\xFE\x31\0:\0 \0 \0\x33\0\n\0", 16)
+    QTest::newRow("UTF-16") << wuerfel << QByteArray("\xFF\xFE\x31\0:\0 \0 \0\x33\0\n\0", 14)
                             << "Zeile 1: Die Datei ist keine Textdatei: Sie enthält Nullbytes.";
     QTest::newRow("Latin-1") << wuerfel << QByteArray("1:  3\n\xC4\n")
                              << "Zeile 2: Die Datei ist keine Textdatei: Sie ist kein gültiges "
