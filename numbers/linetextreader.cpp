@@ -321,20 +321,25 @@ void LineTextReader::formPrefix()
     }
 }
 
-void LineTextReader::stepPrefix()
+inline void LineTextReader::stepPrefix()
 {
+    // On the words themselves: a byte written and the word read back at once would wait for the
+    // store.
+    const auto byteAt
+        = [this](std::size_t at) { return unsigned(prefix.word[at / 8] >> (8 * (at % 8))) & 0xFF; };
+    const auto add = [this](std::size_t at, int amount) {
+        prefix.word[at / 8] += std::uint64_t(std::int64_t(amount)) << (8 * (at % 8));
+    };
     std::size_t digit = prefix.counterEnd;
-    while (digit > prefix.counterBegin && prefix.bytes[digit - 1] == '9')
-        prefix.bytes[--digit] = '0';
+    while (digit > prefix.counterBegin && byteAt(digit - 1) == '9')
+        add(--digit, '0' - '9');
     if (digit == prefix.counterBegin || nextCounter == 0) {
         // One digit more, or the wrap to 0.
         formPrefix();
         return;
     }
-    ++prefix.bytes[digit - 1];
+    add(digit - 1, 1);
     prefix.counter = nextCounter;
-    std::memcpy(&prefix.word[0], prefix.bytes, 8);
-    std::memcpy(&prefix.word[1], prefix.bytes + 8, 8);
 }
 
 const char *LineTextReader::readLines(const char *p, const char *end)
