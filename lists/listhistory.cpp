@@ -5,23 +5,242 @@
 
 #include <QUndoStack>
 
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+// One step of the history. Its change is made before it is pushed, so the stack's first redo
+// does nothing.
+class ListStep : public QUndoCommand
+{
+public:
+    using QUndoCommand::QUndoCommand;
+
+    void redo() final
+    {
+        if (std::exchange(pushed, true))
+            again();
+    }
+    // Frees what the step holds; it is neither undone nor redone afterwards.
+    virtual void giveUp() = 0;
+    virtual bool holdsLines() const = 0;
+
+protected:
+    virtual void again() = 0;
+
+private:
+    bool pushed = false;
+};
+
+namespace {
+
+// Runs appended to one list. Undone, it cuts them off and keeps them for the redo.
+class AppendStep : public ListStep
+{
+public:
+    AppendStep(NumberListModel *list, std::size_t runsBefore, const QString &text)
+        : list(list)
+        , runsBefore(runsBefore)
+    {
+        setText(text);
+    }
+
+    void undo() override { runs = list->cutRuns(runsBefore); }
+    void giveUp() override { runs = {}; }
+    bool holdsLines() const override { return runs.holdsLines(); }
+
+protected:
+    // The redo writes nothing: every line it brings back is in the blocks the undo cut off.
+    void again() override { list->restoreRuns(std::exchange(runs, {})); }
+
+private:
+    NumberListModel *list;
+    std::size_t runsBefore;
+    LineStore::Cut runs;
+};
+
+// Lists emptied: each list's lines, with their runs, kept whole for the undo.
+class ClearStep : public ListStep
+{
+public:
+    // The room for the lists' lines is made here, before any list is emptied.
+    ClearStep(std::span<NumberListModel *const> lists, const QString &text)
+    {
+        setText(text);
+        cleared.reserve(lists.size());
+        for (NumberListModel *list : lists)
+            cleared.emplace_back(list, LineStore::Cut {});
+    }
+
+    // Neither direction allocates: a list's whole lines move.
+    void undo() override
+    {
+        for (auto &[list, lines] : cleared)
+            list->restoreRuns(std::exchange(lines, {}));
+    }
+    void giveUp() override
+    {
+        for (auto &entry : cleared)
+            entry.second = {};
+    }
+    bool holdsLines() const override
+    {
+        return std::any_of(cleared.begin(), cleared.end(),
+            [](const auto &entry) { return entry.second.holdsLines(); });
+    }
+    // Empties the lists, the first time before the step is pushed.
+    void again() override
+    {
+        for (auto &[list, lines] : cleared)
+            lines = list->cutRuns(0);
+    }
+
+private:
+    std::vector<std::pair<NumberListModel *, LineStore::Cut>> cleared;
+};
+
+// A list's lines replaced: the lines not shown are kept, either way round.
+class ReplaceStep : public ListStep
+{
+public:
+    ReplaceStep(NumberListModel *list, const QString &text)
+        : list(list)
+    {
+        setText(text);
+    }
+    // The lines replaced.
+    void keep(LineStore::Cut before) { other = std::move(before); }
+
+    void undo() override { other = list->exchangeRuns(std::exchange(other, {})); }
+    void giveUp() override { other = {}; }
+    bool holdsLines() const override { return other.holdsLines(); }
+
+protected:
+    void again() override { other = list->exchangeRuns(std::exchange(other, {})); }
+
+private:
+    NumberListModel *list;
+    LineStore::Cut other;
+};
+
+const ListStep *stepAt(const QUndoStack *stack, int index)
+{
+    return static_cast<const ListStep *>(stack->command(index));
+}
+
+} // namespace
+
 ListHistory::ListHistory(QObject *parent)
     : QObject(parent)
     , steps(new QUndoStack(this))
 {
+    connect(steps, &QUndoStack::indexChanged, this, &ListHistory::changed);
+    connect(steps, &QUndoStack::cleanChanged, this, &ListHistory::changed);
 }
 
 ListHistory::~ListHistory() = default;
 
-void ListHistory::recordAppended(NumberListModel *, std::size_t, const QString &) { }
-
-void ListHistory::replace(NumberListModel *list, LineStore lines, const QString &)
+void ListHistory::push(std::unique_ptr<ListStep> step)
 {
-    list->replaceLines(std::move(lines));
+    // A push discards the steps to redo, and with them what gave up its lines.
+    redoGivenUp = false;
+    steps->push(step.release());
+    emit changed();
 }
 
-void ListHistory::clear(std::span<NumberListModel *const> lists, const QString &)
+void ListHistory::recordAppended(NumberListModel *list, std::size_t runsBefore, const QString &text)
 {
-    for (NumberListModel *list : lists)
-        list->clear();
+    if (list->store().runs().size() <= runsBefore)
+        return;
+    std::unique_ptr<ListStep> step;
+    try {
+        step = std::make_unique<AppendStep>(list, runsBefore, text);
+    } catch (const std::bad_alloc &) {
+        // The runs are in, but no step records them: the history before them could no longer
+        // be undone in order, so it is given up as a whole.
+        steps->clear();
+        floor = 0;
+        redoGivenUp = false;
+        emit changed();
+        return;
+    }
+    push(std::move(step));
+}
+
+void ListHistory::replace(NumberListModel *list, LineStore lines, const QString &text)
+{
+    LineStore::Cut shown = lines.cutRuns(0);
+    // The file's runs were not drawn by the generator as it is now.
+    shown.markSeededAfter();
+    auto step = std::make_unique<ReplaceStep>(list, text);
+    step->keep(list->exchangeRuns(std::move(shown)));
+    push(std::move(step));
+}
+
+void ListHistory::clear(std::span<NumberListModel *const> lists, const QString &text)
+{
+    auto step = std::make_unique<ClearStep>(lists, text);
+    step->again();
+    push(std::move(step));
+}
+
+bool ListHistory::canUndo() const
+{
+    return steps->index() > floor;
+}
+
+bool ListHistory::canRedo() const
+{
+    return steps->canRedo() && !redoGivenUp;
+}
+
+QString ListHistory::undoText() const
+{
+    return canUndo() ? steps->undoText() : QString();
+}
+
+QString ListHistory::redoText() const
+{
+    return canRedo() ? steps->redoText() : QString();
+}
+
+void ListHistory::undo()
+{
+    if (canUndo())
+        steps->undo();
+}
+
+void ListHistory::redo()
+{
+    if (canRedo())
+        steps->redo();
+}
+
+bool ListHistory::giveUpOldest()
+{
+    bool gaveUp = false;
+    if (!redoGivenUp && steps->canRedo()) {
+        for (int index = steps->index(); index < steps->count(); ++index) {
+            auto *step = const_cast<ListStep *>(stepAt(steps, index));
+            gaveUp = gaveUp || step->holdsLines();
+            step->giveUp();
+        }
+        redoGivenUp = true;
+        emit changed();
+        if (gaveUp)
+            return true;
+    }
+    while (floor < steps->index()) {
+        auto *step = const_cast<ListStep *>(stepAt(steps, floor++));
+        const bool held = step->holdsLines();
+        step->giveUp();
+        if (held) {
+            gaveUp = true;
+            break;
+        }
+    }
+    emit changed();
+    return gaveUp;
 }

@@ -5,14 +5,25 @@
 
 #include <QObject>
 
+#include <memory>
 #include <span>
 
+class ListStep;
 class NumberListModel;
 class QUndoStack;
 
 // The steps that change the window's lists, in the order they were made: a click's run, lines
-// opened from a file or appended from one, "alle löschen". Each change goes through here, so
-// that it becomes one step that can be undone and redone.
+// opened from a file or appended from one, "alle löschen". Each change goes through here and
+// becomes one QUndoCommand on a QUndoStack, so that it can be undone and redone.
+//
+// A step keeps only what its undo or redo takes away, as a LineStore::Cut, so nothing is copied:
+// undoing a run cuts it off its list (its numbers stay in their blocks for a redo), undoing
+// "alle löschen" puts the lists' own blocks back. Redo brings back those very lines, never newly
+// drawn ones; the random generator goes on where it is.
+//
+// The history never makes a click fail that would succeed without it: when the memory for a run
+// runs short, the steps that hold lines give them up, the steps that would be redone first (a
+// new step would discard them anyway), then the oldest, and undoing stops where they were.
 class ListHistory : public QObject
 {
     Q_OBJECT
@@ -31,6 +42,29 @@ public:
     // Empties the lists, as one step named text.
     void clear(std::span<NumberListModel *const> lists, const QString &text);
 
+    bool canUndo() const;
+    bool canRedo() const;
+    // The names of the steps undo and redo would take, empty where there is none.
+    QString undoText() const;
+    QString redoText() const;
+    void undo();
+    void redo();
+
+    // Gives up the lines of the steps that hold some: all the steps to redo, or else the oldest
+    // steps up to one that held lines. Returns whether any lines were given up.
+    bool giveUpOldest();
+
+signals:
+    // What can be undone or redone, or the names of those steps, changed.
+    void changed();
+
 private:
+    // Pushes step, whose change is made already.
+    void push(std::unique_ptr<ListStep> step);
+
     QUndoStack *steps;
+    // The steps below this index have given up their lines and are undone no more.
+    int floor = 0;
+    // The steps from the stack's index on have given up their lines and are redone no more.
+    bool redoGivenUp = false;
 };

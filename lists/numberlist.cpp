@@ -4,6 +4,7 @@
 #include "clipboardcopy.h"
 #include "eventtrap.h"
 #include "linetextwriter.h"
+#include "listhistory.h"
 #include "listsaver.h"
 #include "listselectionmodel.h"
 #include "numberlistaccessible.h"
@@ -302,8 +303,31 @@ void NumberList::mouseDoubleClickEvent(QMouseEvent *event)
     event->accept();
 }
 
+void NumberList::setHistory(ListHistory *steps)
+{
+    history = steps;
+    lineModel->setHistory(steps);
+}
+
 void NumberList::addActions(QMenu &menu)
 {
+    if (history) {
+        const QString undoText = history->undoText();
+        QAction *undo
+            = menu.addAction(undoText.isEmpty() ? QStringLiteral("Rückgängig")
+                                                : QStringLiteral("Rückgängig: ") + undoText,
+                this, [this] { EventTrap::run(this, [this] { history->undo(); }); });
+        undo->setShortcut(QKeySequence::Undo);
+        undo->setEnabled(history->canUndo());
+        const QString redoText = history->redoText();
+        QAction *redo
+            = menu.addAction(redoText.isEmpty() ? QStringLiteral("Wiederherstellen")
+                                                : QStringLiteral("Wiederherstellen: ") + redoText,
+                this, [this] { EventTrap::run(this, [this] { history->redo(); }); });
+        redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+        redo->setEnabled(history->canRedo());
+        menu.addSeparator();
+    }
     QAction *copy = menu.addAction(QStringLiteral("Kopieren"), this,
         [this] { EventTrap::run(this, [this] { copySelected(); }); });
     copy->setShortcut(QKeySequence::Copy);

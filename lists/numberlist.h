@@ -12,6 +12,7 @@
 #include <vector>
 
 class ClipboardCopy;
+class ListHistory;
 class ListSelectionModel;
 class NumberListModel;
 class QMenu;
@@ -45,6 +46,10 @@ public:
     // The list's statistics window while it is open, and none once it is closed.
     QWidget *statisticsWindow() const { return statistics; }
     void setStatisticsWindow(QWidget *window) { statistics = window; }
+
+    // The history of the window's lists: the context menu undoes and redoes its steps, and a
+    // run short of memory has it give up old ones. None for a list on its own.
+    void setHistory(ListHistory *steps);
 
     // An entry of the context menu that sets how the list's button draws, shown below a
     // separator, before "Startwert…". The action stays the caller's.
@@ -110,6 +115,7 @@ private:
     ClipboardCopy *copier;
     QString listCaption;
     QPointer<QWidget> statistics;
+    ListHistory *history = nullptr;
     QList<QAction *> options;
     ListSelection selection;
     ListSelectionModel *shownSelection;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "numberlistmodel.h"
 
+#include "elistfullerror.h"
+#include "listhistory.h"
+
 int NumberListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : lineStore.lineCount();
@@ -40,4 +43,59 @@ void NumberListModel::noteSeeding(std::uint32_t seed)
 {
     lineStore.noteSeeding(seed);
     emit seedsChanged();
+}
+
+void NumberListModel::makeRoomFor(std::size_t count)
+{
+    for (;;) {
+        try {
+            lineStore.makeRoomFor(count);
+            return;
+        } catch (const EListFullError &) {
+            // Past the row limit no memory helps.
+            const bool pastLimit
+                = count > std::size_t(lineStore.capacity() - lineStore.lineCount());
+            if (pastLimit || !history || !history->giveUpOldest())
+                throw;
+        }
+    }
+}
+
+LineStore::Cut NumberListModel::cutRuns(std::size_t run)
+{
+    beginResetModel();
+    LineStore::Cut cut;
+    try {
+        cut = lineStore.cutRuns(run);
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+    return cut;
+}
+
+void NumberListModel::restoreRuns(LineStore::Cut cut)
+{
+    const int first = lineStore.lineCount();
+    const int count = cut.lineCount();
+    if (count == 0) {
+        lineStore.restoreRuns(std::move(cut));
+        emit seedsChanged();
+        return;
+    }
+    // The room is made before the views hear of the rows: putting them back cannot fail then.
+    lineStore.reserveFor(cut);
+    beginInsertRows({}, first, first + count - 1);
+    lineStore.restoreRuns(std::move(cut));
+    endInsertRows();
+}
+
+LineStore::Cut NumberListModel::exchangeRuns(LineStore::Cut lines)
+{
+    beginResetModel();
+    LineStore::Cut held = lineStore.cutRuns(0);
+    lineStore.restoreRuns(std::move(lines));
+    endResetModel();
+    return held;
 }

@@ -12,6 +12,8 @@
 // The Qt model of one list: its lines, one row each, held in a LineStore. A click's run goes in
 // as one insertion, however long it is. The list knows what it holds: the numbers of one kind of
 // draw, and so what its statistics count and which range they show while it is empty.
+class ListHistory;
+
 class NumberListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -56,7 +58,7 @@ public:
     {
         if (count == 0)
             return;
-        lineStore.makeRoomFor(count);
+        makeRoomFor(count);
         const int first = lineStore.lineCount();
         beginInsertRows({}, first, first + static_cast<int>(count) - 1);
         lineStore.appendRun(record, count, draw);
@@ -75,6 +77,14 @@ public:
         appendRun(run.size(), range, [next = run.begin()]() mutable { return *next++; });
     }
     void clear();
+    // Cuts the runs from run on off the list (LineStore::cutRuns), which the views see as a
+    // reset, and returns them.
+    LineStore::Cut cutRuns(std::size_t run);
+    // Puts back what cutRuns cut off, which the views see as rows inserted at the end.
+    void restoreRuns(LineStore::Cut cut);
+    // Puts lines in place of all the list's lines, which it returns, in one reset. Allocates
+    // nothing.
+    LineStore::Cut exchangeRuns(LineStore::Cut lines);
     // Puts lines in place of the list's lines, which it returns.
     LineStore replaceLines(LineStore lines);
     // The random generator was started anew from seed: the next run comes from it.
@@ -86,11 +96,19 @@ public:
 
     void setCapacityForTesting(int rows) { lineStore.setCapacityForTesting(rows); }
 
+    // The history whose oldest steps give up their lines when the memory for a run runs short.
+    void setHistory(ListHistory *steps) { history = steps; }
+
 signals:
     // The seeds of the list changed without a line changing: a seed was noted.
     void seedsChanged();
 
 private:
+    // LineStore::makeRoomFor, after which the history gives up its oldest steps, one that held
+    // lines at a time, for as long as the memory is short and steps are left.
+    void makeRoomFor(std::size_t count);
+
     LineStore lineStore;
+    ListHistory *history = nullptr;
     DrawKind kind = DrawKind::Given;
 };

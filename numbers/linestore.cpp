@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <new>
+#include <utility>
 
 namespace {
 
 // Grows geometrically, as push_back would, so that repeated appends stay linear in total.
-template<class T> void reserveFor(std::vector<T> &v, std::size_t extra)
+template<class T> void growFor(std::vector<T> &v, std::size_t extra)
 {
     const std::size_t needed = v.size() + extra;
     if (needed > v.capacity())
@@ -52,10 +54,10 @@ void LineStore::makeRoomFor(std::size_t count)
         }
         const auto needed = (std::size_t(held) + count + blockSize - 1) >> blockBits;
         // The list of blocks is small (16 KiB at the row limit) and grows geometrically.
-        reserveFor(blocks, needed - std::min(needed, blocksHeld));
+        growFor(blocks, needed - std::min(needed, blocksHeld));
         while (blocks.size() < needed)
             blocks.push_back(std::make_shared_for_overwrite<std::uint16_t[]>(blockSize));
-        reserveFor(runList, 1);
+        growFor(runList, 1);
     } catch (const std::bad_alloc &) {
         blocks.resize(blocksHeld);
         throw EListFullError("Nicht genug Arbeitsspeicher für " + std::to_string(count)
@@ -75,6 +77,61 @@ void LineStore::noteSeeding(std::uint32_t seed)
 {
     nextSeed = seed;
     seededSinceLastRun = true;
+    ++seedings;
+}
+
+LineStore::Cut LineStore::cutRuns(std::size_t run)
+{
+    Cut cut;
+    cut.first = run < runList.size() ? runList[run].first : lines;
+    cut.end = lines;
+    cut.firstRun = run;
+    cut.seeded = seededSinceLastRun;
+    cut.seedings = seedings;
+    if (run == 0) {
+        cut.blocks = std::exchange(blocks, {});
+        cut.runList = std::exchange(runList, {});
+    } else {
+        const std::size_t firstBlock = std::min(blocks.size(), std::size_t(cut.first >> blockBits));
+        // The allocations come first, so that a failure leaves the store as it was.
+        cut.runList.assign(runList.begin() + std::ptrdiff_t(run), runList.end());
+        cut.blocks.assign(blocks.begin() + std::ptrdiff_t(firstBlock), blocks.end());
+        const bool partial = (cut.first & (blockSize - 1)) != 0;
+        blocks.resize(std::min(blocks.size(), firstBlock + (partial ? 1 : 0)));
+        runList.resize(run);
+    }
+    lines = cut.first;
+    // A run cut off that began a new seeding leaves the generator seeded since the run before.
+    if (std::any_of(cut.runList.begin(), cut.runList.end(),
+            [](const Run &entry) { return entry.newSeeding != 0; }))
+        seededSinceLastRun = true;
+    return cut;
+}
+
+void LineStore::reserveFor(const Cut &cut)
+{
+    if (runList.empty() && lines == 0 && cut.first == 0)
+        return;
+    blocks.reserve(std::size_t(cut.first >> blockBits) + cut.blocks.size());
+    growFor(runList, cut.runList.size());
+}
+
+void LineStore::restoreRuns(Cut cut)
+{
+    const std::size_t firstBlock = std::size_t(cut.first >> blockBits);
+    if (runList.empty() && lines == 0 && cut.first == 0) {
+        blocks = std::move(cut.blocks);
+        runList = std::move(cut.runList);
+    } else {
+        reserveFor(cut);
+        // The store's block that holds the cut's first row, which a failed append may have made
+        // its own copy of, gives way to the cut's: both hold the same rows before the cut.
+        blocks.resize(std::min(blocks.size(), firstBlock));
+        std::move(cut.blocks.begin(), cut.blocks.end(), std::back_inserter(blocks));
+        runList.insert(runList.end(), cut.runList.begin(), cut.runList.end());
+    }
+    lines = cut.end;
+    seededSinceLastRun = cut.seeded || cut.seedings != seedings;
 }
 
 std::vector<SeedStart> LineStore::seedStarts(bool next) const

@@ -105,6 +105,44 @@ public:
     // Empties the store; the seed noted last stays the one the next run comes from.
     void clear();
 
+    // The lines of the runs from one run on, cut off a store by cutRuns and put back whole by
+    // restoreRuns: the blocks that hold them (the first one shared with the store where the cut
+    // falls inside it), their run entries, and whether the generator was seeded after them.
+    // Moving a cut moves pointers; the numbers stay where they are.
+    class Cut
+    {
+    public:
+        int lineCount() const { return end - first; }
+        std::size_t runCount() const { return runList.size(); }
+        bool holdsLines() const { return !blocks.empty() || !runList.empty(); }
+        // The lines come from elsewhere (a file): a run after them opens a new part of
+        // seedStarts() once they are put back.
+        void markSeededAfter() { seeded = true; }
+
+    private:
+        friend class LineStore;
+        std::vector<std::shared_ptr<std::uint16_t[]>> blocks;
+        std::vector<Run> runList;
+        int first = 0;
+        int end = 0;
+        std::size_t firstRun = 0;
+        bool seeded = false;
+        std::uint64_t seedings = 0;
+    };
+    // Cuts the runs from run on off the store, which keeps its seed, and returns them. Nothing is
+    // written: the first block stays shared where the cut falls inside it, and the next append
+    // copies that block before writing into it (the rule of snapshots). Throws std::bad_alloc
+    // before anything changes; cutting from run 0 allocates nothing.
+    Cut cutRuns(std::size_t run);
+    // Puts back what cutRuns cut off, into this store as cutRuns left it (or another store with as
+    // many lines and runs). Writes nothing either: every row it brings back lies in the cut's own
+    // blocks. A run after them opens a new part of seedStarts() where the generator was seeded
+    // after them or has been since they were cut. Throws std::bad_alloc before anything changes;
+    // putting lines into an empty store allocates nothing.
+    void restoreRuns(Cut cut);
+    // Makes the room restoreRuns needs for cut, which then cannot fail.
+    void reserveFor(const Cut &cut);
+
     // Notes that the random generator was started anew from seed: the next run opens a new part
     // of seedStarts(), even when seed is the seed before.
     void noteSeeding(std::uint32_t seed);
@@ -169,5 +207,7 @@ private:
     // The seed noted last, and whether it was noted since the last run.
     std::uint32_t nextSeed = 0;
     bool seededSinceLastRun = false;
+    // How often a seed was noted: a cut put back sees whether the generator was seeded meanwhile.
+    std::uint64_t seedings = 0;
     int rowLimit = std::numeric_limits<int>::max();
 };

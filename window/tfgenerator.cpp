@@ -7,6 +7,7 @@
 #include "drawrules.h"
 #include "etoofewnumberserror.h"
 #include "eventtrap.h"
+#include "listhistory.h"
 #include "listtools.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
@@ -16,12 +17,43 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QLocale>
+
+#include <algorithm>
 
 namespace {
 
 std::uint16_t readWord(const QLineEdit *field)
 {
     return StrToWord(field->text().toStdString());
+}
+
+// The name of a click's step in the history: the run's lines and how they were drawn.
+QString stepName(const RunDraw &draw, int lines)
+{
+    const QString count = QLocale(QLocale::German, QLocale::Germany).toString(lines);
+    const bool one = lines == 1;
+    switch (draw.kind) {
+    case DrawKind::Von0bis10:
+        return count
+            + (one ? QStringLiteral(" Zahl 0 bis 10") : QStringLiteral(" Zahlen 0 bis 10"));
+    case DrawKind::Wuerfelzahlen:
+        return count + (one ? QStringLiteral(" Würfelzahl") : QStringLiteral(" Würfelzahlen"));
+    case DrawKind::Dreistellig:
+        return count
+            + (one ? QStringLiteral(" dreistellige Zahl") : QStringLiteral(" dreistellige Zahlen"));
+    case DrawKind::VonAbisB:
+        return count + (one ? QStringLiteral(" Zahl ") : QStringLiteral(" Zahlen "))
+            + QString::number(draw.range.lowest) + QStringLiteral(" bis ")
+            + QString::number(draw.range.highest)
+            + (draw.withoutRepetition ? QStringLiteral(" ohne Wiederholung") : QString());
+    case DrawKind::SolangeBis6:
+        return QStringLiteral("solange bis 6: ") + count
+            + (one ? QStringLiteral(" Wurf") : QStringLiteral(" Würfe"));
+    case DrawKind::Given:
+        break;
+    }
+    return count + (one ? QStringLiteral(" Zahl") : QStringLiteral(" Zahlen"));
 }
 
 } // namespace
@@ -99,6 +131,32 @@ Tfgenerator::Tfgenerator(QWidget *parent)
     EventTrap::bindClick(b_solangebis6, this, &Tfgenerator::b_solangebis6Click);
     EventTrap::bindClick(b_loeschen, this, &Tfgenerator::b_loeschenClick);
 
+    // One history for the five lists: Ctrl+Z and Ctrl+Shift+Z or Ctrl+Y anywhere in the window.
+    // An entry field takes the keys first (QLineEdit accepts them as a shortcut override) and
+    // undoes its own text.
+    steps = new ListHistory(this);
+    for (NumberList *list : lists())
+        list->setHistory(steps);
+    auto *undo = new QAction(QStringLiteral("Rückgängig"), this);
+    undo->setObjectName(QStringLiteral("undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    connect(undo, &QAction::triggered, this,
+        [this] { EventTrap::run(this, [this] { steps->undo(); }); });
+    auto *redo = new QAction(QStringLiteral("Wiederherstellen"), this);
+    redo->setObjectName(QStringLiteral("redo"));
+    redo->setShortcuts(
+        { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y) });
+    connect(redo, &QAction::triggered, this,
+        [this] { EventTrap::run(this, [this] { steps->redo(); }); });
+    addAction(undo);
+    addAction(redo);
+    const auto follow = [this, undo, redo] {
+        undo->setEnabled(steps->canUndo());
+        redo->setEnabled(steps->canRedo());
+    };
+    connect(steps, &ListHistory::changed, this, follow);
+    follow();
+
     FormCreate(this);
     noteSeed(SeedInUse());
 }
@@ -110,29 +168,43 @@ std::array<NumberList *, 5> Tfgenerator::lists() const
 
 void Tfgenerator::b_loeschenClick(QObject *)
 {
-    // The emptied lists start again with the seed in use.
-    for (NumberList *list : lists()) {
-        list->lines()->clear();
-        list->lines()->noteSeeding(SeedInUse());
-    }
+    // The emptied lists start again with the seed in use, which every list noted last. The
+    // lines go to the history, which gives them back on undo.
+    std::array<NumberListModel *, 5> models;
+    std::ranges::transform(lists(), models.begin(), &NumberList::lines);
+    steps->clear(models, b_loeschen->text());
+}
+
+void Tfgenerator::drawInto(NumberList *list, const RunDraw &draw, std::size_t count)
+{
+    NumberListModel *model = list->lines();
+    const std::size_t runsBefore = model->store().runs().size();
+    model->drawRun(draw, count);
+    if (model->store().runs().size() > runsBefore)
+        steps->recordAppended(model, runsBefore,
+            stepName(draw, model->lineCount() - model->store().runs()[runsBefore].first));
 }
 
 void Tfgenerator::b_nurdreistelligClick(QObject *)
 {
     const std::uint16_t anzahl = readWord(e_anzahl);
-    ListBox3->lines()->drawRun(anzahl);
+    drawInto(ListBox3,
+        { DrawKind::Dreistellig, ListBox3->lines()->fixedRange().value_or(NumberRange {}) },
+        anzahl);
 }
 
 void Tfgenerator::b_solangebis6Click(QObject *)
 {
     // The count plays no part: the run ends with the first six.
-    ListBox5->lines()->drawRun(0);
+    drawInto(ListBox5,
+        { DrawKind::SolangeBis6, ListBox5->lines()->fixedRange().value_or(NumberRange {}) }, 0);
 }
 
 void Tfgenerator::b_von0bis10Click(QObject *)
 {
     const std::uint16_t anzahl = readWord(e_anzahl);
-    ListBox1->lines()->drawRun(anzahl);
+    drawInto(ListBox1,
+        { DrawKind::Von0bis10, ListBox1->lines()->fixedRange().value_or(NumberRange {}) }, anzahl);
 }
 
 void Tfgenerator::b_vonabisbClick(QObject *)
@@ -148,7 +220,7 @@ void Tfgenerator::b_vonabisbClick(QObject *)
             + " Zahlen ziehen: Zwischen " + std::to_string(draw.range.lowest) + " und "
             + std::to_string(draw.range.highest) + " liegen nur "
             + std::to_string(DrawRules::sizeOf(draw.range)) + " verschiedene");
-    ListBox4->lines()->drawRun(draw, anzahl);
+    drawInto(ListBox4, draw, anzahl);
 }
 
 bool Tfgenerator::drawsWithoutRepetition() const
@@ -159,7 +231,9 @@ bool Tfgenerator::drawsWithoutRepetition() const
 void Tfgenerator::b_wuerfelzahlenClick(QObject *)
 {
     const std::uint16_t anzahl = readWord(e_anzahl);
-    ListBox2->lines()->drawRun(anzahl);
+    drawInto(ListBox2,
+        { DrawKind::Wuerfelzahlen, ListBox2->lines()->fixedRange().value_or(NumberRange {}) },
+        anzahl);
 }
 
 void Tfgenerator::showStatistics(NumberList *list)

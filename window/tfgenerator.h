@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 
+class ListHistory;
 class NumberList;
+struct RunDraw;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,6 +36,9 @@ public:
     // Seeds the random generator as at start-up, from seed instead of the clock.
     void startFrom(std::uint32_t seed);
 
+    // The steps that changed the lists, for undo and redo.
+    ListHistory *history() const { return steps; }
+
 private:
     // Opens the statistics window of list, or raises it where it is open already.
     void showStatistics(NumberList *list);
@@ -43,6 +48,8 @@ private:
     bool drawsWithoutRepetition() const;
     // Notes in every list that its next run comes from seed.
     void noteSeed(std::uint32_t seed);
+    // Draws a run into list as one step of the history.
+    void drawInto(NumberList *list, const RunDraw &draw, std::size_t count);
     // The five lists, in the order of their buttons.
     std::array<NumberList *, 5> lists() const;
 
@@ -63,4 +70,5 @@ private:
     NumberList *ListBox3;
     NumberList *ListBox4;
     NumberList *ListBox5;
+    ListHistory *steps;
 };
