@@ -40,12 +40,15 @@ namespace {
 class AppendStep : public ListStep
 {
 public:
-    AppendStep(NumberListModel *list, std::size_t runsBefore, const QString &text)
+    AppendStep(NumberListModel *list, std::size_t runsBefore, const QString &text = {})
         : list(list)
         , runsBefore(runsBefore)
     {
         setText(text);
     }
+
+    // Whether the list holds runs past those it held when the step was made.
+    bool appended() const { return list->store().runs().size() > runsBefore; }
 
     void undo() override { runs = list->cutRuns(runsBefore); }
     void giveUp() override { runs = {}; }
@@ -169,6 +172,21 @@ void ListHistory::recordAppended(NumberListModel *list, std::size_t runsBefore, 
     push(std::move(step));
 }
 
+void ListHistory::prepareAppend(NumberListModel *list)
+{
+    pending.reset();
+    pending = std::make_unique<AppendStep>(list, list->store().runs().size());
+}
+
+void ListHistory::commitAppend(const QString &text)
+{
+    std::unique_ptr<ListStep> step = std::move(pending);
+    if (!step || !static_cast<const AppendStep *>(step.get())->appended())
+        return;
+    step->setText(text);
+    push(std::move(step));
+}
+
 void ListHistory::replace(NumberListModel *list, LineStore lines, const QString &text)
 {
     LineStore::Cut shown = lines.cutRuns(0);
@@ -220,8 +238,17 @@ void ListHistory::redo()
 
 bool ListHistory::giveUpOldest()
 {
+    const auto holdLines = [this](int from, int to) {
+        for (int index = from; index < to; ++index)
+            if (stepAt(steps, index)->holdsLines())
+                return true;
+        return false;
+    };
+    // Steps that hold no lines are kept where giving them up would free nothing.
+    if (!holdLines(redoGivenUp ? steps->index() : floor, steps->count()))
+        return false;
     bool gaveUp = false;
-    if (!redoGivenUp && steps->canRedo()) {
+    if (!redoGivenUp && holdLines(steps->index(), steps->count())) {
         for (int index = steps->index(); index < steps->count(); ++index) {
             auto *step = const_cast<ListStep *>(stepAt(steps, index));
             gaveUp = gaveUp || step->holdsLines();

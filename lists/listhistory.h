@@ -42,6 +42,12 @@ public:
     // Empties the lists, as one step named text.
     void clear(std::span<NumberListModel *const> lists, const QString &text);
 
+    // A click's run, in two halves: prepareAppend before the run is drawn into list makes the
+    // step, so that a click either is made with its step or fails whole; commitAppend after it
+    // names the step text and pushes it, where the click appended a run.
+    void prepareAppend(NumberListModel *list);
+    void commitAppend(const QString &text);
+
     bool canUndo() const;
     bool canRedo() const;
     // The names of the steps undo and redo would take, empty where there is none.
@@ -63,6 +69,7 @@ private:
     void push(std::unique_ptr<ListStep> step);
 
     QUndoStack *steps;
+    std::unique_ptr<ListStep> pending;
     // The steps below this index have given up their lines and are undone no more.
     int floor = 0;
     // The steps from the stack's index on have given up their lines and are redone no more.

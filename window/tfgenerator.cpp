@@ -20,6 +20,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -54,6 +55,18 @@ QString stepName(const RunDraw &draw, int lines)
         break;
     }
     return count + (one ? QStringLiteral(" Zahl") : QStringLiteral(" Zahlen"));
+}
+
+// Appends number to text in digits grouped by threes, into the room text has.
+void appendGrouped(QString &text, int number, const QString &separator)
+{
+    char digits[16];
+    const int length = int(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    for (int k = 0; k < length; ++k) {
+        if (k > 0 && (length - k) % 3 == 0)
+            text += separator;
+        text += QLatin1Char(digits[k]);
+    }
 }
 
 } // namespace
@@ -178,11 +191,21 @@ void Tfgenerator::b_loeschenClick(QObject *)
 void Tfgenerator::drawInto(NumberList *list, const RunDraw &draw, std::size_t count)
 {
     NumberListModel *model = list->lines();
+    // The name is formed before the run is drawn, so that nothing can fail once it is in;
+    // only the rolls of "solange bis 6" are counted after, into room made for them.
+    QString name = draw.kind == DrawKind::SolangeBis6 ? QStringLiteral("solange bis 6: ")
+                                                      : stepName(draw, int(count));
+    const QString separator = QLocale(QLocale::German, QLocale::Germany).groupSeparator();
+    name.reserve(name.size() + 32);
+    steps->prepareAppend(model);
     const std::size_t runsBefore = model->store().runs().size();
     model->drawRun(draw, count);
-    if (model->store().runs().size() > runsBefore)
-        steps->recordAppended(model, runsBefore,
-            stepName(draw, model->lineCount() - model->store().runs()[runsBefore].first));
+    if (draw.kind == DrawKind::SolangeBis6 && model->store().runs().size() > runsBefore) {
+        const int rolls = model->lineCount() - model->store().runs()[runsBefore].first;
+        appendGrouped(name, rolls, separator);
+        name += rolls == 1 ? u" Wurf" : u" Würfe";
+    }
+    steps->commitAppend(name);
 }
 
 void Tfgenerator::b_nurdreistelligClick(QObject *)
