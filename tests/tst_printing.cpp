@@ -87,6 +87,7 @@ int pdfPages(const QString &path)
 void TestPrinting::initTestCase()
 {
     ListTools::setSource(&ListToolKit::instance);
+    StatisticsWindow::setRefreshDelayForTesting(0);
     QVERIFY(folder.isValid());
 }
 

@@ -44,7 +44,12 @@ class TestStatisticsWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ListTools::setSource(&ListToolKit::instance); }
+    void initTestCase()
+    {
+        ListTools::setSource(&ListToolKit::instance);
+        // The windows show each change without waiting a moment for the next.
+        StatisticsWindow::setRefreshDelayForTesting(0);
+    }
     void init();
     void cleanup();
     void opensOncePerListBesideAUsableWindow();
