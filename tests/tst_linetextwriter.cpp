@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <charconv>
+#include <iterator>
 #include <numeric>
 
 namespace {
@@ -49,13 +51,23 @@ QByteArray expectedText(const LineStore &store, Format format, std::vector<int> 
         std::iota(rows.begin(), rows.end(), 0);
     }
     QByteArray text = format == Format::Csv ? "Lauf;Zeile;Zahl\n" : "";
+    // Appended in place: millions of lines, and each allocation counts under the sanitizers.
+    const auto append = [&text](std::int64_t number, char after) {
+        char digits[24];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+        text.append(digits, qsizetype(end - digits));
+        text.append(after);
+    };
     for (const int row : rows) {
-        if (format == Format::Csv)
-            text += QByteArray::number(store.runOf(row) + 1) + ';'
-                + QByteArray::number(store.counterAt(row)) + ';'
-                + QByteArray::number(store.numberAt(row)) + '\n';
-        else
-            text += QByteArray::fromStdString(store.lineAt(row)) + '\n';
+        if (format == Format::Csv) {
+            append(std::int64_t(store.runOf(row)) + 1, ';');
+            append(store.counterAt(row), ';');
+            append(store.numberAt(row), '\n');
+        } else {
+            const std::string line = store.lineAt(row);
+            text.append(line.data(), qsizetype(line.size()));
+            text.append('\n');
+        }
     }
     return text;
 }
