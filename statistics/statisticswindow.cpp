@@ -139,18 +139,23 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
     // The Verlauf counts the list only while its tab is shown: opening the window and clicks with
     // the figures in front cost nothing for it. Shown, it counts the list afresh.
     connect(charts, &QTabWidget::currentChanged, this, [this] {
-        if (showsHistory())
-            EventTrap::run(this, [this] {
-                history.recount(this->list->lines()->store());
-                showHistory();
-            });
+        EventTrap::run(this, [this] {
+            if (!showsHistory())
+                return;
+            history.recount(this->list->lines()->store());
+            showHistory();
+        });
     });
     saveChart->setAccessibleName(saveChart->text());
+    // Drawing a chart at twice the screen's resolution can run out of memory; the trap reports
+    // that.
     connect(saveChart, &QPushButton::clicked, this, [this] {
-        const QString name = this->list->caption()
-            + (charts->currentIndex() == 0 ? QStringLiteral(" – Häufigkeiten")
-                                           : QStringLiteral(" – Verlauf"));
-        ChartFile::saveAs(this, shownChart(), name);
+        EventTrap::run(saveChart, [this] {
+            const QString name = this->list->caption()
+                + (charts->currentIndex() == 0 ? QStringLiteral(" – Häufigkeiten")
+                                               : QStringLiteral(" – Verlauf"));
+            ChartFile::saveAs(this, shownChart(), name);
+        });
     });
     auto *chartColumn = new QVBoxLayout;
     chartColumn->addWidget(charts, 1);
@@ -167,10 +172,13 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
         if (!pending.isActive())
             pending.start();
     };
-    connect(list->lines(), &QAbstractItemModel::rowsInserted, this, later);
+    connect(list->lines(), &QAbstractItemModel::rowsInserted, this,
+        [this, later] { EventTrap::run(this, later); });
     connect(list->lines(), &QAbstractItemModel::modelReset, this, [this, later] {
-        emptied = true;
-        later();
+        EventTrap::run(this, [this, later] {
+            emptied = true;
+            later();
+        });
     });
     // Within the opening: a count that fails opens no window.
     count();

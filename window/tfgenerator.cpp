@@ -87,7 +87,8 @@ Tfgenerator::Tfgenerator(QWidget *parent)
             [this, list] { EventTrap::run(list, [this] { chooseSeed(); }); });
     }
 
-    connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    connect(BitBtn1, &QPushButton::clicked, this,
+        [this] { EventTrap::run(BitBtn1, [this] { close(); }); });
     EventTrap::bindClick(b_von0bis10, this, &Tfgenerator::b_von0bis10Click);
     EventTrap::bindClick(b_wuerfelzahlen, this, &Tfgenerator::b_wuerfelzahlenClick);
     EventTrap::bindClick(b_nurdreistellig, this, &Tfgenerator::b_nurdreistelligClick);
