@@ -32,10 +32,9 @@ class StatisticsWindow : public QWidget
     Q_OBJECT
 
 public:
-    // kind says what the frequency table counts; fallback is the list's range while the list is
-    // empty.
-    StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
-        std::optional<NumberRange> fallback, QWidget *parent);
+    // What the frequency table counts, the range while the list is empty and the seeds come
+    // from the list.
+    StatisticsWindow(NumberList *list, QWidget *parent);
     ~StatisticsWindow() override;
 
     // Whether the window shows the list as it is now, rather than waiting to show a change.
@@ -43,9 +42,6 @@ public:
     // Tests have windows opened from now on show a change as soon as the events of the click are
     // done (0) instead of a moment (50 ms) later, so that they need not wait for it.
     static void setRefreshDelayForTesting(int milliseconds);
-
-    // Shows which seed the list's runs came from (the seed in use alone until told more).
-    void showSeed(const QList<KeyFigureModel::SeedStart> &starts);
 
     // Whether the "Verlauf" is the chart shown; only then does it follow the list.
     bool showsHistory() const;
@@ -62,6 +58,8 @@ private:
     void count();
     void refresh();
     void showHistory();
+    // Shows which seeds the list's runs came from, and the seed its next run comes from.
+    void showSeeds();
 
     NumberList *list;
     FrequencyTable::Kind kind;
