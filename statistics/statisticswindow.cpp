@@ -25,6 +25,9 @@
 
 namespace {
 
+// How long after a change the window shows it; see setRefreshDelayForTesting.
+int refreshDelay = 50;
+
 QString sentence(const FrequencyTable &table)
 {
     const bool runs = table.kind() == FrequencyTable::Kind::RunLengths;
@@ -162,7 +165,7 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     // A change is shown once the list has painted it: counting a click's run and painting the
     // figures come after the click, not within it.
     pending.setSingleShot(true);
-    pending.setInterval(50);
+    pending.setInterval(refreshDelay);
     connect(&pending, &QTimer::timeout, this, &StatisticsWindow::refresh);
     const auto later = [this] {
         if (!pending.isActive())
@@ -182,6 +185,11 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
 }
 
 StatisticsWindow::~StatisticsWindow() = default;
+
+void StatisticsWindow::setRefreshDelayForTesting(int milliseconds)
+{
+    refreshDelay = milliseconds;
+}
 
 void StatisticsWindow::showSeeds()
 {

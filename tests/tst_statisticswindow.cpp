@@ -44,6 +44,11 @@ class TestStatisticsWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // The windows show each change without waiting a moment for the next.
+        StatisticsWindow::setRefreshDelayForTesting(0);
+    }
     void init();
     void cleanup();
     void opensOncePerListBesideAUsableWindow();
