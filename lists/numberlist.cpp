@@ -166,10 +166,7 @@ void NumberList::showSelection()
 
 void NumberList::copySelected() const
 {
-    std::vector<LineTextWriter::RowSpan> spans;
-    for (const QItemSelectionRange &range : selectionModel()->selection())
-        spans.push_back({ range.top(), range.bottom() });
-    copier->start(lineModel->store(), std::move(spans));
+    copier->start(lineModel->store(), ListSelection::spansOf(selectionModel()->selection()));
 }
 
 void NumberList::copyAll() const

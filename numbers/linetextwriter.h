@@ -2,6 +2,7 @@
 #pragma once
 
 #include "linestore.h"
+#include "rowspans.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,12 +20,7 @@ class LineTextWriter
 public:
     enum class Format { Text, Csv };
 
-    // Rows first to last of the store, both included.
-    struct RowSpan
-    {
-        int first;
-        int last;
-    };
+    using RowSpan = ::RowSpan;
 
     // The longest line either format forms; a buffer of this much room, plus a few bytes, always
     // takes one more line.
@@ -53,7 +49,7 @@ private:
 
     const LineStore store;
     Format format;
-    std::vector<RowSpan> spans;
+    RowSpans spans;
     std::int64_t lines = 0;
     std::int64_t written = 0;
     bool headerPending;
