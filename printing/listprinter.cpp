@@ -35,7 +35,7 @@ QFont sized(QFont font, double points, bool bold = false)
 
 ListPrinter::ListPrinter(const LineStore &store, QString caption, std::uint32_t seed,
     QDateTime printed, const QFont &font)
-    : store(store)
+    : store(store.snapshot())
     , caption(std::move(caption))
     , seed(seed)
     , printed(std::move(printed))

@@ -1,20 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "linestore.h"
+
 #include <QDateTime>
 #include <QFont>
 #include <QString>
 
 #include <cstdint>
 
-class LineStore;
 class QPagedPaintDevice;
 class QPainter;
 
 // A list on paper (or in a PDF file). Every page has a header: the list's caption, the date and
 // time of printing, the seed of the random generator, the number of lines and "Seite N von M".
 // Below it the lines fill as many columns as fit the page, in list order, read down each column.
-// The layout follows the device's page size and margins at the time of the call.
+// The layout follows the device's page size and margins at the time of the call. The printer
+// holds a snapshot of the lines taken when it is made: the pages show the list as it was then,
+// however it is clicked or cleared while the preview is open.
 class ListPrinter
 {
 public:
@@ -45,7 +48,7 @@ private:
     // The text of the header's second line.
     QString details() const;
 
-    const LineStore &store;
+    const LineStore store;
     QString caption;
     std::uint32_t seed;
     QDateTime printed;

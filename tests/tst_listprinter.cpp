@@ -28,6 +28,8 @@ private slots:
     void widerPagesTakeMoreColumns();
     void printsTheChosenPagesOnly();
     void anEmptyListPrintsOneHeaderPage();
+    void printsTheListAsItWasWhenMade_data();
+    void printsTheListAsItWasWhenMade();
     void aDeviceThatCannotBePaintedIsReported();
 
 private:
@@ -239,6 +241,44 @@ void TestListPrinter::anEmptyListPrintsOneHeaderPage()
     const QString page = pdfText(path).value(0);
     QVERIFY2(page.contains(QStringLiteral("Seite 1 von 1")), qPrintable(page));
     QVERIFY2(page.contains(QStringLiteral("0 Zeilen")), qPrintable(page));
+}
+
+void TestListPrinter::printsTheListAsItWasWhenMade_data()
+{
+    // What happens to the list between the printer's making and the print: the preview stays
+    // open while the window is clicked or cleared ("alle löschen").
+    QTest::addColumn<bool>("cleared");
+    QTest::addColumn<int>("appended");
+    QTest::newRow("cleared") << true << 0;
+    QTest::newRow("cleared and drawn anew") << true << 5000;
+    QTest::newRow("clicked on") << false << 3000;
+}
+
+void TestListPrinter::printsTheListAsItWasWhenMade()
+{
+    QFETCH(bool, cleared);
+    QFETCH(int, appended);
+    LineStore store;
+    store.appendRun(700, NumberRange { 0, 10 }, [n = 0]() mutable { return n++ % 11; });
+    store.appendRun(300, NumberRange { 1, 6 }, [] { return 4; });
+    const QStringList before = storeLines(store);
+    const ListPrinter printer(store, QStringLiteral("0 bis 10"), 1, printed, QFont());
+    if (cleared)
+        store.clear();
+    store.appendRun(std::size_t(appended), NumberRange { 100, 999 }, [] { return 999; });
+
+    QPrinter device(QPrinter::HighResolution);
+    const QString path = pdfPath(QStringLiteral("then.pdf"));
+    setUp(device, path, QPageSize::A4, QPageLayout::Portrait);
+    const int pages = printer.pageCount(device);
+    printer.print(device);
+    QCOMPARE(pdfPages(path), pages);
+    QStringList lines;
+    for (const QString &page : pdfText(path)) {
+        QVERIFY2(page.contains(QStringLiteral("1.000 Zeilen")), qPrintable(page));
+        lines << readDownColumns(page).lines;
+    }
+    QCOMPARE(lines, before);
 }
 
 void TestListPrinter::aDeviceThatCannotBePaintedIsReported()
