@@ -116,6 +116,24 @@ void setUp(QPrinter &printer, const QString &path, QPageSize::PageSizeId size,
     printer.setPageOrientation(orientation);
 }
 
+// A printer's pages as printed on A4 to a PDF file at path: how many it said, how many the file
+// has and the text of each.
+struct Printout
+{
+    int pages;
+    int filePages;
+    QStringList text;
+};
+
+Printout printOnA4(const ListPrinter &printer, const QString &path)
+{
+    QPrinter device(QPrinter::HighResolution);
+    setUp(device, path, QPageSize::A4, QPageLayout::Portrait);
+    const int pages = printer.pageCount(device);
+    printer.print(device);
+    return { pages, pdfPages(path), pdfText(path) };
+}
+
 } // namespace
 
 void TestListPrinter::initTestCase()
@@ -154,14 +172,10 @@ void TestListPrinter::everyLineOnceInOrderDownEachColumn()
 
     const ListPrinter printer(store, QStringLiteral("Würfelzahlen"), 4711, printed,
         QFont(QStringLiteral("Liberation Sans")));
-    QPrinter device(QPrinter::HighResolution);
-    const QString path = pdfPath(QStringLiteral("lines.pdf"));
-    setUp(device, path, QPageSize::A4, QPageLayout::Portrait);
-    const int pages = printer.pageCount(device);
-    printer.print(device);
-
-    QCOMPARE(pdfPages(path), pages);
-    const QStringList text = pdfText(path);
+    const Printout printout = printOnA4(printer, pdfPath(QStringLiteral("lines.pdf")));
+    const int pages = printout.pages;
+    QCOMPARE(printout.filePages, pages);
+    const QStringList &text = printout.text;
     QCOMPARE(text.size(), pages);
     QStringList lines;
     int columns = 0;
@@ -267,14 +281,10 @@ void TestListPrinter::printsTheListAsItWasWhenMade()
         store.clear();
     store.appendRun(std::size_t(appended), NumberRange { 100, 999 }, [] { return 999; });
 
-    QPrinter device(QPrinter::HighResolution);
-    const QString path = pdfPath(QStringLiteral("then.pdf"));
-    setUp(device, path, QPageSize::A4, QPageLayout::Portrait);
-    const int pages = printer.pageCount(device);
-    printer.print(device);
-    QCOMPARE(pdfPages(path), pages);
+    const Printout printout = printOnA4(printer, pdfPath(QStringLiteral("then.pdf")));
+    QCOMPARE(printout.filePages, printout.pages);
     QStringList lines;
-    for (const QString &page : pdfText(path)) {
+    for (const QString &page : printout.text) {
         QVERIFY2(page.contains(QStringLiteral("1.000 Zeilen")), qPrintable(page));
         lines << readDownColumns(page).lines;
     }
