@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the window's work: a click of each generator with the largest count, on an empty
 // list and on one of 5 million lines, against the least any implementation must spend (the draws
-// and the formatting alone) and against the obvious QListWidget implementation; and the lists at
+// alone) and against the obvious QListWidget implementation; and the lists at
 // 10 million lines: memory per line and scrolling to the end.
 #include "drawrules.h"
 #include "listprinter.h"
@@ -113,6 +113,13 @@ void paint(QWidget *widget)
     widget->repaint();
 }
 
+// Runs a short benchmark five times and reports the median with the spread (the coefficient of
+// variation), so that one slow round on a shared machine shows instead of moving the figure.
+void repeated(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 // Clicks the generator's button as often as the benchmark asks, on a list of prefill lines.
 void timeClicks(benchmark::State &state, const Generator &generator, int prefill, bool painted)
 {
@@ -154,7 +161,7 @@ void clickArguments(benchmark::internal::Benchmark *b)
             for (const int painted : { 0, 1 })
                 b->Args({ generator, prefill, painted });
 }
-BENCHMARK(BM_Click)->Apply(clickArguments)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Click)->Apply(clickArguments)->Apply(repeated)->Unit(benchmark::kMicrosecond);
 
 // "a bis b" with "Ohne Wiederholung": 65,535 different numbers of 0 to 65535.
 void BM_ClickWithoutRepetition(benchmark::State &state)
@@ -164,14 +171,33 @@ void BM_ClickWithoutRepetition(benchmark::State &state)
     const bool painted = state.range(1) != 0;
     timeClicks(state, generators[3], int(state.range(0)), painted);
     option->setChecked(false);
-    state.SetLabel(std::string("b_vonabisb without repetition")
-        + (painted ? " to painted" : " handler"));
+    state.SetLabel(
+        std::string("b_vonabisb without repetition") + (painted ? " to painted" : " handler"));
 }
 BENCHMARK(BM_ClickWithoutRepetition)
     ->ArgsProduct({ { 0, 5'000'000 }, { 0, 1 } })
     ->Unit(benchmark::kMicrosecond);
 
+// What a click cannot avoid: its 65,535 draws, each mapped into the dice's range, stored as the
+// two-byte numbers the list keeps. A click forms no line's text (a line is formed when painted),
+// so the floor forms none either.
 void BM_Floor(benchmark::State &state)
+{
+    std::vector<std::uint16_t> numbers(clickCount);
+    randseed = 12345;
+    for (auto _ : state) {
+        for (auto &zz : numbers)
+            zz = std::uint16_t(Random(6) + 1);
+        benchmark::DoNotOptimize(numbers.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("65535 draws into two-byte numbers, no widget");
+}
+BENCHMARK(BM_Floor)->Apply(repeated)->Unit(benchmark::kMicrosecond);
+
+// The same draws formatted into the lines' text as a list of strings would hold it: what a click
+// cost when a list kept its lines as text.
+void BM_DrawAndFormatLines(benchmark::State &state)
 {
     std::vector<char> buffer(std::size_t(clickCount) * 16);
     randseed = 12345;
@@ -191,7 +217,7 @@ void BM_Floor(benchmark::State &state)
     }
     state.SetLabel("65535 draws and lines, no widget");
 }
-BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawAndFormatLines)->Apply(repeated)->Unit(benchmark::kMicrosecond);
 
 void BM_QListWidgetReference(benchmark::State &state)
 {
@@ -255,8 +281,8 @@ void BM_ClicksWhileGrowing(benchmark::State &state)
     const long lines = long(state.range(0));
     const long needKiB = lines * 2 / 1024 * 3 / 2 + (1 << 20);
     if (availableKiB() < needKiB) {
-        state.SkipWithError(("skipped: needs " + std::to_string(needKiB >> 20)
-            + " GiB of free memory").c_str());
+        state.SkipWithError(
+            ("skipped: needs " + std::to_string(needKiB >> 20) + " GiB of free memory").c_str());
         return;
     }
     auto *button = window().findChild<QPushButton *>(QStringLiteral("b_wuerfelzahlen"));

@@ -1,11 +1,16 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Prints the benchmark results as a Markdown table, with the ratios against their targets.
+"""Prints the benchmark results as a Markdown table, with the ratios against their targets, in the
+form docs/performance.md keeps them.
 
-Usage: report.py RESULTS.json STARTUP.json COPY.json A11Y.json
+Usage: report.py RESULTS.json STARTUP.json COPY.json A11Y.json [LOAD_START LOAD_END]
+
+LOAD_START and LOAD_END are the load averages (/proc/loadavg's first three fields) when the
+benchmarks began and ended; the report names them and says when the machine was busy.
 """
 
 import json
+import re
 import statistics
 import sys
 
@@ -16,19 +21,56 @@ def milliseconds(run):
     return run["real_time"] * UNIT[run["time_unit"]]
 
 
+def benchmark_runs(results):
+    """The runs by name: a single run as it is, a repeated one as its median with its spread."""
+    runs = {}
+    spreads = {}
+    for run in results["benchmarks"]:
+        if run.get("error_occurred"):
+            continue
+        name = re.sub(r"/repeats:\d+$", "", run.get("run_name", run["name"]))
+        if run.get("run_type") == "iteration":
+            runs[name] = run
+        if run.get("aggregate_name") == "median":
+            runs[name] = dict(run, name=name)
+        if run.get("aggregate_name") == "cv":
+            spreads[name] = (run["real_time"], run["repetitions"])
+    for name, (cv, repetitions) in spreads.items():
+        if name in runs:
+            runs[name]["cv"] = cv
+            runs[name]["repetitions"] = repetitions
+    return runs
+
+
+def load_note(load_start, load_end, cores):
+    """A line naming the load averages, and a warning when they exceed the cores less a half."""
+    if load_start is None:
+        return "Load average not recorded."
+    busiest = max(float(load_start.split()[0]), float(load_end.split()[0]))
+    note = (f"Load average (1, 5, 15 minutes) at start {load_start}, at end {load_end}, "
+            f"on {cores} cores.")
+    if busiest > cores - 0.5:
+        note += (f" **The machine was busy** (load {busiest:.2f} above {cores - 0.5:g}): "
+                 "these are not an idle machine's figures.")
+    return note
+
+
 def main():
     results = json.load(open(sys.argv[1]))
     startup = json.load(open(sys.argv[2]))
     copy = json.load(open(sys.argv[3]))
     a11y = json.load(open(sys.argv[4]))
-    runs = {r["name"]: r for r in results["benchmarks"]
-            if r.get("run_type") == "iteration" and not r.get("error_occurred")}
+    runs = benchmark_runs(results)
     skipped = {r["name"]: r["error_message"] for r in results["benchmarks"]
                if r.get("error_occurred")}
     context = results["context"]
 
+    load = load_note(sys.argv[5] if len(sys.argv) > 6 else None,
+                     sys.argv[6] if len(sys.argv) > 6 else None, context["num_cpus"])
     print(f"Machine: {context['num_cpus']} cores at {context['mhz_per_cpu']} MHz "
-          f"({context.get('host_name', '')}); times are wall-clock medians of many iterations.\n")
+          f"({context.get('host_name', '')}); times are wall-clock means of many iterations, "
+          f"for a repeated benchmark the median of its repetitions with their spread (cv). "
+          f"{load}\n")
     print("| Benchmark | What | Time (ms) |")
     print("|---|---|---:|")
     for name, run in runs.items():
@@ -40,6 +82,8 @@ def main():
         if "slowest_over_median" in run:
             extra = (f" ({int(run['clicks'])} clicks: median {run['median_ms']:.3f} ms, "
                      f"slowest {run['slowest_ms']:.3f} ms)")
+        if "cv" in run:
+            extra += f" (median of {run['repetitions']}, cv {run['cv'] * 100:.1f} %)"
         print(f"| `{name}` | {run.get('label', '')}{extra} | {milliseconds(run):.3f} |")
     for name, message in skipped.items():
         print(f"| `{name}` | {message} | – |")
@@ -101,7 +145,8 @@ def main():
     clear_statistics = milliseconds(runs["BM_ClearWithStatistics"])
     print_list = milliseconds(runs["BM_PrintList/iterations:3/real_time"])
 
-    print("\n| Target | Measured | Goal | Met |")
+    print(f"\n{load}\n")
+    print("| Target | Measured | Goal | Met |")
     print("|---|---:|---:|:---:|")
     rows = [
         ("slowest counted click handler / floor", handler / floor, "<= 3", handler / floor <= 3),
