@@ -56,11 +56,13 @@ ClipboardCopy::ClipboardCopy(QObject *parent)
     // Something copied elsewhere while the text was formed is the later copy, and stays.
     connect(
         QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-            if (mode == QClipboard::Clipboard && writer) {
-                nextSlice.stop();
-                writer.reset();
-                text = QByteArray();
-            }
+            EventTrap::run(qobject_cast<QWidget *>(this->parent()), [this, mode] {
+                if (mode == QClipboard::Clipboard && writer) {
+                    nextSlice.stop();
+                    writer.reset();
+                    text = QByteArray();
+                }
+            });
         });
 }
 

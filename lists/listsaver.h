@@ -8,16 +8,14 @@
 #include <functional>
 
 class FileOperations;
-class QFileDialog;
 class QMessageBox;
 class QWidget;
 
-// Saving a list to a file, as text or CSV. A save writes a new file beside the old one, syncs it
-// to the disk, closes it, moves it over the old file and syncs the folder; it has succeeded only
-// when every one of these steps has. Whatever fails, the old file stays as it was (or absent, if
-// there was none), and no other file stays behind. A symbolic link is followed: the file it
-// points to is replaced. A failure is shown in a warning naming the file and the system's reason;
-// the program writes nothing else (no settings, no recent files).
+// Saving a list to a file, as text or CSV, in one piece through AtomicReplace: whatever fails, the
+// old file stays as it was (or absent, if there was none), and no other file stays behind. A
+// symbolic link is followed: the file it points to is replaced. The progress of a long save is in
+// sight with a cancel button; a failure is shown in a warning naming the file and the system's
+// reason. The program writes nothing else (no settings, no recent files).
 namespace ListSaver {
 
 // Asks for the file in a file dialog titled "Liste speichern", proposing name + ".txt" in the
@@ -37,12 +35,9 @@ bool saveBytes(QWidget *parent, const QByteArray &content, const QString &path);
 // CSV for a name ending in ".csv" (in any case), text for any other.
 LineTextWriter::Format formatFor(const QString &path);
 
-// Tests answer the dialogs here instead of modal loops. The chooser receives the file dialog
-// that would have been shown and returns the chosen path, or an empty one for Cancel; the warner
-// receives each warning. Empty functions restore the real dialogs.
-using Chooser = std::function<QString(QFileDialog &)>;
+// Tests answer the warnings here instead of modal loops (the file dialog through SaveDialog):
+// the warner receives each warning. An empty function restores the real dialog.
 using Warner = std::function<void(QMessageBox &)>;
-void setChooserForTesting(Chooser chooser);
 void setWarnerForTesting(Warner warner);
 // Tests show the progress at once instead of after half a second.
 void setProgressDelayForTesting(int milliseconds);

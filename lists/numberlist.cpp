@@ -35,7 +35,8 @@ NumberList::NumberList(QWidget *parent)
     setSelectionModel(shownSelection);
     delete plain;
     edgeScroll.setInterval(50);
-    connect(&edgeScroll, &QTimer::timeout, this, &NumberList::scrollAtEdge);
+    connect(&edgeScroll, &QTimer::timeout, this,
+        [this] { EventTrap::run(this, [this] { scrollAtEdge(); }); });
 }
 
 int NumberList::rowHeight() const

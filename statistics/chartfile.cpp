@@ -2,25 +2,16 @@
 #include "chartfile.h"
 
 #include "listsaver.h"
+#include "savedialog.h"
 
 #include <QBuffer>
 #include <QChartView>
-#include <QDir>
-#include <QFileDialog>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QSvgGenerator>
 
 namespace {
-
-ChartFile::Chooser chooser;
-
-const QString pngFilter = QStringLiteral("PNG-Bild (*.png)");
-const QString svgFilter = QStringLiteral("SVG-Grafik (*.svg)");
-const QString pdfFilter = QStringLiteral("PDF-Dokument (*.pdf)");
 
 QString suffix(ChartFile::Format format)
 {
@@ -33,13 +24,6 @@ QString suffix(ChartFile::Format format)
         break;
     }
     return QStringLiteral("png");
-}
-
-ChartFile::Format formatOfFilter(const QString &filter)
-{
-    return filter == svgFilter ? ChartFile::Format::Svg
-        : filter == pdfFilter  ? ChartFile::Format::Pdf
-                               : ChartFile::Format::Png;
 }
 
 // The chart's scene, as the view shows it, onto target of the painter's device.
@@ -107,37 +91,17 @@ QByteArray ChartFile::render(QChartView *chart, Format format, qreal pixelRatio)
 
 bool ChartFile::saveAs(QWidget *parent, QChartView *chart, const QString &name)
 {
-    // Qt's file dialog keeps its history in the user's settings, and the program keeps none.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!QDir(folder).exists())
-        folder = QDir::homePath();
-    QFileDialog dialog(parent, QStringLiteral("Diagramm speichern"), folder);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({ pngFilter, svgFilter, pdfFilter });
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    // A name typed without an extension takes the one of the chosen file type.
-    QObject::connect(
-        &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
-            dialog.setDefaultSuffix(suffix(formatOfFilter(filter)));
-        });
-    dialog.selectFile(name + QStringLiteral(".png"));
-
-    QString path;
-    if (chooser)
-        path = chooser(dialog);
-    else if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        path = dialog.selectedFiles().constFirst();
-    if (path.isEmpty())
+    // In the order of Format.
+    const SaveDialog::FileType types[] = {
+        { QStringLiteral("PNG-Bild (*.png)"), suffix(Format::Png) },
+        { QStringLiteral("SVG-Grafik (*.svg)"), suffix(Format::Svg) },
+        { QStringLiteral("PDF-Dokument (*.pdf)"), suffix(Format::Pdf) },
+    };
+    const SaveDialog::Choice choice
+        = SaveDialog::ask(parent, QStringLiteral("Diagramm speichern"), name, types);
+    if (choice.path.isEmpty())
         return false;
-    const Format format = formatFor(path).value_or(formatOfFilter(dialog.selectedNameFilter()));
+    const Format format = formatFor(choice.path).value_or(Format(choice.type));
     return ListSaver::saveBytes(
-        parent, render(chart, format, 2 * chart->devicePixelRatioF()), path);
-}
-
-void ChartFile::setChooserForTesting(Chooser next)
-{
-    chooser = std::move(next);
+        parent, render(chart, format, 2 * chart->devicePixelRatioF()), choice.path);
 }

@@ -4,16 +4,14 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QChartView;
-class QFileDialog;
 class QWidget;
 
 // A chart saved as a file: a PNG picture at twice the screen's pixel ratio, or SVG or PDF
-// drawings that stay sharp at any size. The file goes through the lists' safe save, so an old
-// file stays whole on any failure.
+// drawings that stay sharp at any size. The file goes through the lists' save dialog and their safe
+// save, so an old file stays whole on any failure.
 namespace ChartFile {
 
 enum class Format { Png, Svg, Pdf };
@@ -29,11 +27,5 @@ QByteArray render(QChartView *chart, Format format, qreal pixelRatio);
 // user's documents folder, and saves the chart there in the format of the name, or of the file
 // type chosen where the name has none of the three. Returns whether a file was written.
 bool saveAs(QWidget *parent, QChartView *chart, const QString &name);
-
-// Tests answer the file dialog here instead of a modal loop: the chooser receives the dialog that
-// would have been shown and returns the chosen path, or an empty one for Cancel. An empty function
-// restores the real dialog.
-using Chooser = std::function<QString(QFileDialog &)>;
-void setChooserForTesting(Chooser chooser);
 
 } // namespace ChartFile

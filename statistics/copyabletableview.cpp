@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "copyabletableview.h"
 
+#include "eventtrap.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -27,7 +29,8 @@ void CopyableTableView::copySelection() const
 void CopyableTableView::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Copy)) {
-        copySelection();
+        // Forming the text can run out of memory; the trap reports that.
+        EventTrap::run(this, [this] { copySelection(); });
         event->accept();
         return;
     }

@@ -10,8 +10,8 @@
 #include "keyfiguremodel.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
+#include "pageheader.h"
 #include "printpreview.h"
-#include "random.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -75,12 +75,11 @@ CopyableTableView *tableView(QAbstractItemModel *model, const QString &name, QWi
 
 } // namespace
 
-StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
-    std::optional<NumberRange> fallback, QWidget *parent)
+StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , list(list)
-    , kind(kind)
-    , fallback(fallback)
+    , kind(list->lines()->countedKind())
+    , fallback(list->lines()->fixedRange())
     , keyFigures(new KeyFigureModel(kind == FrequencyTable::Kind::RunLengths, this))
     , frequencies(new FrequencyModel(this))
     , keyFigureView(tableView(keyFigures, QStringLiteral("Kennzahlen"), this))
@@ -99,11 +98,11 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
     verdict->setWordWrap(true);
     verdict->setAccessibleName(QStringLiteral("Bewertung"));
     seed->setAccessibleName(QStringLiteral("Startwert"));
-    // Appended, not listed in braces: QList's list constructor writes into an allocation it does
-    // not check.
-    QList<SeedStart> inUse;
-    inUse.append({ 0, SeedInUse() });
-    showSeed(inUse);
+    showSeeds();
+    // A new seed shows at once, as does the emptied list's; a click changes no seed the window
+    // shows until the list's lines are counted.
+    connect(list->lines(), &NumberListModel::seedsChanged, this,
+        [this] { EventTrap::run(this, [this] { showSeeds(); }); });
     keyFigureView->setMinimumHeight(keyFigureView->horizontalHeader()->sizeHint().height()
         + keyFigures->rowCount() * keyFigureView->verticalHeader()->defaultSectionSize() + 4);
     keyFigureView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -137,18 +136,23 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
     // The Verlauf counts the list only while its tab is shown: opening the window and clicks with
     // the figures in front cost nothing for it. Shown, it counts the list afresh.
     connect(charts, &QTabWidget::currentChanged, this, [this] {
-        if (showsHistory())
-            EventTrap::run(this, [this] {
-                history.recount(this->list->lines()->store());
-                showHistory();
-            });
+        EventTrap::run(this, [this] {
+            if (!showsHistory())
+                return;
+            history.recount(this->list->lines()->store());
+            showHistory();
+        });
     });
     saveChart->setAccessibleName(saveChart->text());
+    // Drawing a chart at twice the screen's resolution can run out of memory; the trap reports
+    // that.
     connect(saveChart, &QPushButton::clicked, this, [this] {
-        const QString name = this->list->caption()
-            + (charts->currentIndex() == 0 ? QStringLiteral(" – Häufigkeiten")
-                                           : QStringLiteral(" – Verlauf"));
-        ChartFile::saveAs(this, shownChart(), name);
+        EventTrap::run(saveChart, [this] {
+            const QString name = this->list->caption()
+                + (charts->currentIndex() == 0 ? QStringLiteral(" – Häufigkeiten")
+                                               : QStringLiteral(" – Verlauf"));
+            ChartFile::saveAs(this, shownChart(), name);
+        });
     });
     auto *chartColumn = new QVBoxLayout;
     chartColumn->addWidget(charts, 1);
@@ -165,10 +169,14 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
         if (!pending.isActive())
             pending.start();
     };
-    connect(list->lines(), &QAbstractItemModel::rowsInserted, this, later);
+    connect(list->lines(), &QAbstractItemModel::rowsInserted, this,
+        [this, later] { EventTrap::run(this, later); });
     connect(list->lines(), &QAbstractItemModel::modelReset, this, [this, later] {
-        emptied = true;
-        later();
+        EventTrap::run(this, [this, later] {
+            emptied = true;
+            showSeeds();
+            later();
+        });
     });
     // Within the opening: a count that fails opens no window.
     count();
@@ -176,9 +184,10 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
 
 StatisticsWindow::~StatisticsWindow() = default;
 
-void StatisticsWindow::showSeed(const QList<KeyFigureModel::SeedStart> &starts)
+void StatisticsWindow::showSeeds()
 {
-    seed->setText(KeyFigureModel::seedText(starts));
+    seed->setText(PageHeader::seedText(list->lines()->store().seedStarts(true),
+        QStringLiteral("Startwert des Zufallsgenerators: %1")));
 }
 
 bool StatisticsWindow::showsHistory() const
@@ -230,6 +239,7 @@ void StatisticsWindow::count()
     }
     const auto table = std::make_shared<const FrequencyTable>(statistics, kind, fallback);
     emptied = false;
+    showSeeds();
     keyFigures->setFigures(statistics, *table);
     frequencies->setTable(table);
     verdict->setText(sentence(*table));

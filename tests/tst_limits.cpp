@@ -9,6 +9,8 @@
 #include "listtoolkit.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
+#include "savedfiles.h"
+#include "savedialog.h"
 #include "statisticswindow.h"
 #include "tfgenerator.h"
 
@@ -486,17 +488,6 @@ char *toString(const ListState &state)
                                .arg(state.lastLine));
 }
 
-QByteArray fileContents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
 } // namespace
 
 class TestLimits : public QObject
@@ -516,6 +507,8 @@ private slots:
     void saveFailingEachAllocation();
     void copyFailingEachAllocation_data();
     void copyFailingEachAllocation();
+    void chartSaveFailingEachAllocation_data();
+    void chartSaveFailingEachAllocation();
 
 private:
     NumberList *list(const char *name) const { return form->findChild<NumberList *>(name); }
@@ -578,7 +571,7 @@ void TestLimits::cleanup()
 {
     form.reset();
     errors.reset();
-    ListSaver::setChooserForTesting({});
+    SaveDialog::setChooserForTesting({});
     ListSaver::setWarnerForTesting({});
 }
 
@@ -860,16 +853,12 @@ void TestLimits::saveFailingEachAllocation()
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(fileName);
     const QByteArray old = "the file that was there\n";
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(old), old.size());
-    }
+    writeFile(path, old);
     fill("ListBox1", 14, { 1, 11 });
     const ListState before = consistentState("ListBox1");
     NumberList *target = list("ListBox1");
     target->setFocus();
-    ListSaver::setChooserForTesting([path](QFileDialog &) { return path; });
+    SaveDialog::setChooserForTesting([path](QFileDialog &) { return path; });
     QStringList warnings;
     ListSaver::setWarnerForTesting([&warnings](QMessageBox &box) { warnings << box.text(); });
 
@@ -883,7 +872,7 @@ void TestLimits::saveFailingEachAllocation()
         [&](bool failed) {
             QCOMPARE(consistentState("ListBox1"), before);
             QCOMPARE(entries(folder.path()), QStringList { fileName });
-            QCOMPARE(fileContents(path), failed ? old : saved);
+            QCOMPARE(contents(path), failed ? old : saved);
             // The trap's message is the one report of a failure.
             QCOMPARE(warnings, QStringList());
         });
@@ -925,6 +914,53 @@ void TestLimits::copyFailingEachAllocation()
             QCOMPARE(consistentState("ListBox2"), before);
             QCOMPARE(QGuiApplication::clipboard()->text(), failed ? old : copied);
             QGuiApplication::clipboard()->setText(old);
+        });
+}
+
+void TestLimits::chartSaveFailingEachAllocation_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("PNG at twice the resolution") << "Diagramm.png";
+    QTest::newRow("SVG") << "Diagramm.svg";
+}
+
+void TestLimits::chartSaveFailingEachAllocation()
+{
+    QFETCH(QString, fileName);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(fileName);
+    const QByteArray old = "the file that was there\n";
+    writeFile(path, old);
+    fill("ListBox2", 300, { 1, 6 });
+    chooseFromContextMenu(list("ListBox2"), QStringLiteral("Statistik…"));
+    const auto windows = form->findChildren<StatisticsWindow *>();
+    QCOMPARE(windows.size(), 1);
+    StatisticsWindow *window = windows.constFirst();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
+    QPushButton *save = nullptr;
+    for (QPushButton *candidate : window->findChildren<QPushButton *>())
+        if (candidate->text() == QStringLiteral("Diagramm speichern…"))
+            save = candidate;
+    QVERIFY(save);
+    SaveDialog::setChooserForTesting([path](QFileDialog &) { return path; });
+    QStringList warnings;
+    ListSaver::setWarnerForTesting([&warnings](QMessageBox &box) { warnings << box.text(); });
+
+    failEachAllocation([save] { QTest::mouseClick(save, Qt::LeftButton); },
+        [&](bool failed) {
+            // The window stays, and the old file stays whole unless the new one is complete.
+            QVERIFY(window->isVisible());
+            QCOMPARE(entries(folder.path()), QStringList { fileName });
+            const QByteArray written = contents(path);
+            if (failed)
+                QVERIFY(written == old);
+            else
+                QVERIFY(written.startsWith(fileName.endsWith(QLatin1String(".png"))
+                        ? QByteArray("\x89PNG")
+                        : QByteArray("<?xml")));
+            QCOMPARE(warnings, QStringList());
         });
 }
 

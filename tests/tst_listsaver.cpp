@@ -4,6 +4,8 @@
 #include "listsaver.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
+#include "savedfiles.h"
+#include "savedialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,24 +28,6 @@
 namespace {
 
 using Format = LineTextWriter::Format;
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
 
 // A small tmpfs of the test's own on folder, unmounted again at the end. Mounting needs root.
 class TmpfsMount
@@ -91,7 +75,7 @@ public:
 class FaultyFileOperations : public FileOperations
 {
 public:
-    enum Kind { Open, Write, Fchmod, Fsync, Close, Link, Rename };
+    enum Kind { Lstat, Readlink, Open, Write, Fchmod, Fsync, Close, Link, Rename };
 
     FaultyFileOperations(Kind kind, int failAt, int error)
         : kind(kind)
@@ -99,6 +83,14 @@ public:
         , error(error)
     { }
 
+    int lstat(const char *path, struct stat *status) override
+    {
+        return fails(Lstat) ? -1 : FileOperations::lstat(path, status);
+    }
+    ssize_t readlink(const char *path, char *buffer, size_t size) override
+    {
+        return fails(Readlink) ? -1 : FileOperations::readlink(path, buffer, size);
+    }
     int open(const char *path, int flags, mode_t mode) override
     {
         return fails(Open) ? -1 : FileOperations::open(path, flags, mode);
@@ -241,7 +233,7 @@ void TestListSaver::init()
 void TestListSaver::cleanup()
 {
     QCOMPARE(entries(configuration.path()), QStringList());
-    ListSaver::setChooserForTesting({});
+    SaveDialog::setChooserForTesting({});
     ListSaver::setWarnerForTesting({});
     ListSaver::setProgressDelayForTesting(500);
     ListSaver::setFileOperationsForTesting(nullptr);
@@ -277,7 +269,7 @@ void TestListSaver::savesByMenuAndByKey()
     const QString path = folder->filePath(name);
     QString proposedFolder;
     bool asksBeforeReplacing = false;
-    ListSaver::setChooserForTesting([&](QFileDialog &dialog) {
+    SaveDialog::setChooserForTesting([&](QFileDialog &dialog) {
         proposed << dialog.windowTitle() << dialog.nameFilters()
                  << QFileInfo(dialog.selectedFiles().value(0)).fileName();
         proposedFolder = dialog.directory().canonicalPath();
@@ -325,7 +317,7 @@ void TestListSaver::emptyListSaves()
 
 void TestListSaver::cancelledDialogWritesNothing()
 {
-    ListSaver::setChooserForTesting([](QFileDialog &) { return QString(); });
+    SaveDialog::setChooserForTesting([](QFileDialog &) { return QString(); });
     QTest::keyClick(list.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(entries(folder->path()), QStringList());
     QCOMPARE(warnings, QStringList());
@@ -485,19 +477,26 @@ void TestListSaver::everyFailingCallKeepsTheOldFile_data()
     const qsizetype buffer = 16 * 1024;
     const qsizetype chunk = 1024 * 1024;
     QTest::addColumn<bool>("asBytes");
-    QTest::newRow("no lines") << 0 << true << false;
-    QTest::newRow("one line") << 1 << true << false;
-    QTest::newRow("14 lines") << 14 << true << false;
-    QTest::newRow("14 lines, no old file") << 14 << false << false;
-    QTest::newRow("just under 16 KiB") << foursWithin(buffer - 1) << true << false;
-    QTest::newRow("just over 16 KiB") << foursWithin(buffer) + 1 << true << false;
-    QTest::newRow("just under a chunk") << foursWithin(chunk - 1) << true << false;
-    QTest::newRow("just over a chunk") << foursWithin(chunk) + 1 << true << false;
-    QTest::newRow("several chunks, no old file") << foursWithin(3 * chunk + 5000) << false << false;
+    // Saved through a symbolic link beside the file, which is followed.
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("no lines") << 0 << true << false << false;
+    QTest::newRow("one line") << 1 << true << false << false;
+    QTest::newRow("14 lines") << 14 << true << false << false;
+    QTest::newRow("14 lines, no old file") << 14 << false << false << false;
+    QTest::newRow("just under 16 KiB") << foursWithin(buffer - 1) << true << false << false;
+    QTest::newRow("just over 16 KiB") << foursWithin(buffer) + 1 << true << false << false;
+    QTest::newRow("just under a chunk") << foursWithin(chunk - 1) << true << false << false;
+    QTest::newRow("just over a chunk") << foursWithin(chunk) + 1 << true << false << false;
+    QTest::newRow("several chunks, no old file")
+        << foursWithin(3 * chunk + 5000) << false << false << false;
+    QTest::newRow("14 lines, through a link") << 14 << true << false << true;
+    QTest::newRow("14 lines, through a dangling link") << 14 << false << false << true;
     // Any content, saved the same way.
-    QTest::newRow("bytes, none") << 0 << true << true;
-    QTest::newRow("bytes, 14 lines") << 14 << true << true;
-    QTest::newRow("bytes, several chunks") << foursWithin(2 * chunk + 5000) << true << true;
+    QTest::newRow("bytes, none") << 0 << true << true << false;
+    QTest::newRow("bytes, 14 lines") << 14 << true << true << false;
+    QTest::newRow("bytes, several chunks")
+        << foursWithin(2 * chunk + 5000) << true << true << false;
+    QTest::newRow("bytes, through a link") << 14 << true << true << true;
 }
 
 void TestListSaver::everyFailingCallKeepsTheOldFile()
@@ -505,18 +504,27 @@ void TestListSaver::everyFailingCallKeepsTheOldFile()
     QFETCH(int, lines);
     QFETCH(bool, oldFile);
     QFETCH(bool, asBytes);
+    QFETCH(bool, throughLink);
     LineStore store;
     store.appendRun(std::size_t(lines), { 1, 6 }, [] { return 4; });
     const QByteArray expected = foursText(lines);
     const QString place = folder->filePath(QStringLiteral("place"));
     const QString name = QStringLiteral("Würfelzahlen.txt");
-    const QString path = place + '/' + name;
+    const QString file = place + '/' + name;
+    const QString link = QStringLiteral("Verweis.txt");
+    const QString path = throughLink ? place + '/' + link : file;
     const QByteArray old = "the old file, which must come through whole\n";
-    const QStringList afterFailure = oldFile ? QStringList { name } : QStringList();
+    QStringList afterFailure = oldFile ? QStringList { name } : QStringList();
+    QStringList afterSave { name };
+    if (throughLink) {
+        afterFailure.prepend(link);
+        afterSave.prepend(link);
+    }
     using Kind = FaultyFileOperations::Kind;
-    const std::pair<Kind, const char *> kinds[] = { { Kind::Open, "open" },
-        { Kind::Write, "write" }, { Kind::Fchmod, "fchmod" }, { Kind::Fsync, "fsync" },
-        { Kind::Close, "close" }, { Kind::Link, "link" }, { Kind::Rename, "rename" } };
+    const std::pair<Kind, const char *> kinds[]
+        = { { Kind::Lstat, "lstat" }, { Kind::Readlink, "readlink" }, { Kind::Open, "open" },
+              { Kind::Write, "write" }, { Kind::Fchmod, "fchmod" }, { Kind::Fsync, "fsync" },
+              { Kind::Close, "close" }, { Kind::Link, "link" }, { Kind::Rename, "rename" } };
     const std::pair<int, QString> errors[] = {
         { ENOSPC, QStringLiteral("Auf dem Datenträger ist nicht genug Platz frei.") },
         { EDQUOT, QStringLiteral("Auf dem Datenträger ist nicht genug Platz frei.") },
@@ -534,7 +542,9 @@ void TestListSaver::everyFailingCallKeepsTheOldFile()
                 QDir(place).removeRecursively();
                 QVERIFY(QDir().mkpath(place));
                 if (oldFile)
-                    writeFile(path, old);
+                    writeFile(file, old);
+                if (throughLink)
+                    QVERIFY(QFile::link(name, path));
                 warnings.clear();
                 FaultyFileOperations files(kind, failAt, error);
                 ListSaver::setFileOperationsForTesting(&files);
@@ -555,12 +565,14 @@ void TestListSaver::everyFailingCallKeepsTheOldFile()
                     QVERIFY2(entries(place) == afterFailure,
                         (attempt + ": " + entries(place).join(' ').toUtf8()).constData());
                     if (oldFile)
-                        QVERIFY2(contents(path) == old, attempt.constData());
+                        QVERIFY2(contents(file) == old, attempt.constData());
                 } else {
                     QVERIFY2(warnings.isEmpty(), attempt.constData());
-                    QVERIFY2(entries(place) == QStringList { name }, attempt.constData());
-                    QVERIFY2(contents(path) == expected, attempt.constData());
+                    QVERIFY2(entries(place) == afterSave, attempt.constData());
+                    QVERIFY2(contents(file) == expected, attempt.constData());
                 }
+                if (throughLink)
+                    QVERIFY2(QFileInfo(path).isSymLink(), attempt.constData());
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "linestore.h"
 #include "listsaver.h"
 #include "listtoolkit.h"
+#include "savedialog.h"
 
 #include "numberlist.h"
 #include "numberlistmodel.h"
@@ -75,10 +76,13 @@ private slots:
     void savesTheChartShown_data();
     void savesTheChartShown();
     void chartSaveCancelledOrFailed();
+    void chartSaveThatThrowsShowsTheError();
 
 private:
     NumberList *list(const char *name) const;
     StatisticsWindow *openStatistics(const char *listName);
+    // The window's "Diagramm speichern…".
+    static QPushButton *saveChartButton(QWidget *window);
     static QStringList column(QTableView *view, int column);
     static QTableView *table(QWidget *window, const QString &name);
     void click(const char *button, const QString &count = QStringLiteral("0"));
@@ -106,6 +110,14 @@ void TestStatisticsWindow::cleanup()
 NumberList *TestStatisticsWindow::list(const char *name) const
 {
     return form->findChild<NumberList *>(QLatin1String(name));
+}
+
+QPushButton *TestStatisticsWindow::saveChartButton(QWidget *window)
+{
+    for (QPushButton *candidate : window->findChildren<QPushButton *>())
+        if (candidate->text() == QStringLiteral("Diagramm speichern…"))
+            return candidate;
+    return nullptr;
 }
 
 StatisticsWindow *TestStatisticsWindow::openStatistics(const char *listName)
@@ -679,7 +691,7 @@ void TestStatisticsWindow::savesTheChartShown()
     QTemporaryDir folder;
     QString title, proposed;
     QStringList filters;
-    ChartFile::setChooserForTesting([&](QFileDialog &dialog) {
+    SaveDialog::setChooserForTesting([&](QFileDialog &dialog) {
         title = dialog.windowTitle();
         filters = dialog.nameFilters();
         proposed = dialog.selectedFiles().value(0);
@@ -694,15 +706,11 @@ void TestStatisticsWindow::savesTheChartShown()
             path += QLatin1Char('.') + dialog.defaultSuffix();
         return path;
     });
-    auto *button = window->findChild<QPushButton *>(QStringLiteral("Diagramm speichern…"));
-    if (!button)
-        for (QPushButton *candidate : window->findChildren<QPushButton *>())
-            if (candidate->text() == QStringLiteral("Diagramm speichern…"))
-                button = candidate;
+    QPushButton *button = saveChartButton(window);
     QVERIFY(button);
     QCOMPARE(button->accessibleName(), QStringLiteral("Diagramm speichern…"));
     QTest::mouseClick(button, Qt::LeftButton);
-    ChartFile::setChooserForTesting({});
+    SaveDialog::setChooserForTesting({});
 
     QCOMPARE(title, QStringLiteral("Diagramm speichern"));
     QCOMPARE(filters,
@@ -729,14 +737,11 @@ void TestStatisticsWindow::savesTheChartShown()
 void TestStatisticsWindow::chartSaveCancelledOrFailed()
 {
     StatisticsWindow *window = openStatistics("ListBox1");
-    QPushButton *button = nullptr;
-    for (QPushButton *candidate : window->findChildren<QPushButton *>())
-        if (candidate->text() == QStringLiteral("Diagramm speichern…"))
-            button = candidate;
+    QPushButton *button = saveChartButton(window);
     QVERIFY(button);
     QTemporaryDir folder;
     // Cancel writes nothing.
-    ChartFile::setChooserForTesting([](QFileDialog &) { return QString(); });
+    SaveDialog::setChooserForTesting([](QFileDialog &) { return QString(); });
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(QDir(folder.path()).isEmpty());
 
@@ -745,13 +750,43 @@ void TestStatisticsWindow::chartSaveCancelledOrFailed()
     ListSaver::setWarnerForTesting(
         [&warnings](QMessageBox &box) { warnings << box.text() + box.informativeText(); });
     const QString path = folder.filePath(QStringLiteral("fort/Diagramm.png"));
-    ChartFile::setChooserForTesting([&path](QFileDialog &) { return path; });
+    SaveDialog::setChooserForTesting([&path](QFileDialog &) { return path; });
     QTest::mouseClick(button, Qt::LeftButton);
-    ChartFile::setChooserForTesting({});
+    SaveDialog::setChooserForTesting({});
     ListSaver::setWarnerForTesting({});
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings[0].contains(QDir::toNativeSeparators(path)), qPrintable(warnings[0]));
     QVERIFY(QDir(folder.path()).isEmpty());
+}
+
+void TestStatisticsWindow::chartSaveThatThrowsShowsTheError()
+{
+    StatisticsWindow *window = openStatistics("ListBox2");
+    QPushButton *button = saveChartButton(window);
+    QVERIFY(button);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Diagramm.png"));
+    // Out of memory within the save, as drawing a large chart at twice the resolution may run.
+    SaveDialog::setChooserForTesting([](QFileDialog &) -> QString { throw std::bad_alloc(); });
+    bool escaped = false;
+    try {
+        QTest::mouseClick(button, Qt::LeftButton);
+    } catch (...) {
+        escaped = true;
+    }
+    QVERIFY2(!escaped, "the exception left the click, past the event trap");
+    QCOMPARE(errors->messages, QStringList { QStringLiteral("Nicht genug Arbeitsspeicher.") });
+    errors->messages.clear();
+    QVERIFY(QDir(folder.path()).isEmpty());
+
+    // The program goes on: the window is there, and the next save writes the chart.
+    QVERIFY(window->isVisible());
+    SaveDialog::setChooserForTesting([&path](QFileDialog &) { return path; });
+    QTest::mouseClick(button, Qt::LeftButton);
+    SaveDialog::setChooserForTesting({});
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("\x89PNG"));
 }
 
 QTEST_MAIN(TestStatisticsWindow)

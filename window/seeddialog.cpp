@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "seeddialog.h"
 
+#include "eventtrap.h"
 #include "strtoint.h"
 
 #include <QDialogButtonBox>
@@ -37,9 +38,13 @@ SeedDialog::SeedDialog(std::uint32_t current, QWidget *parent)
     QPushButton *again
         = buttons->addButton(QStringLiteral("&Von vorn"), QDialogButtonBox::ActionRole);
     again->setObjectName(QStringLiteral("vonVorn"));
-    connect(again, &QPushButton::clicked, this, &SeedDialog::startAnew);
-    connect(buttons, &QDialogButtonBox::accepted, this, &SeedDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &SeedDialog::reject);
+    // Reading the field can run out of memory; the trap reports that over the dialog.
+    connect(again, &QPushButton::clicked, this,
+        [this, again] { EventTrap::run(again, [this] { startAnew(); }); });
+    connect(buttons, &QDialogButtonBox::accepted, this,
+        [this] { EventTrap::run(this, [this] { accept(); }); });
+    connect(buttons, &QDialogButtonBox::rejected, this,
+        [this] { EventTrap::run(this, [this] { reject(); }); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(explanation);

@@ -6,6 +6,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+FileOperations &FileOperations::system()
+{
+    static FileOperations real;
+    return real;
+}
+
+int FileOperations::lstat(const char *path, struct stat *status)
+{
+    return ::lstat(path, status);
+}
+
+ssize_t FileOperations::readlink(const char *path, char *buffer, size_t size)
+{
+    return ::readlink(path, buffer, size);
+}
+
 int FileOperations::open(const char *path, int flags, mode_t mode)
 {
     return ::open(path, flags, mode);
