@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -244,13 +245,11 @@ void StatisticsWindow::count()
         else
             history.update(list->lines()->store());
     }
-    FrequencyTable next(statistics, kind, fallback);
-    // The old table goes and the new one arrives with nothing reading the models between.
-    table.emplace(std::move(next));
+    const auto table = std::make_shared<const FrequencyTable>(statistics, kind, fallback);
     emptied = false;
     showSeeds();
-    keyFigures->setTable(&statistics, &*table);
-    frequencies->setTable(&*table);
+    keyFigures->setFigures(statistics, *table);
+    frequencies->setTable(table);
     verdict->setText(sentence(*table));
     chart->setTable(*table, *frequencies);
     if (showsHistory())

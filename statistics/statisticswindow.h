@@ -65,7 +65,6 @@ private:
     FrequencyTable::Kind kind;
     std::optional<NumberRange> fallback;
     LineStatistics statistics;
-    std::optional<FrequencyTable> table;
     KeyFigureModel *keyFigures;
     FrequencyModel *frequencies;
     CopyableTableView *keyFigureView;
