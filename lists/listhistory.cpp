@@ -23,6 +23,10 @@ public:
         if (std::exchange(pushed, true))
             again();
     }
+    // Makes the room an undo or a redo takes, so that they cannot fail inside QUndoStack; throws
+    // std::bad_alloc when there is none.
+    virtual void prepareUndo() { }
+    virtual void prepareRedo() { }
     // Frees what the step holds; it is neither undone nor redone afterwards.
     virtual void giveUp() = 0;
     virtual bool holdsLines() const = 0;
@@ -50,7 +54,9 @@ public:
     // Whether the list holds runs past those it held when the step was made.
     bool appended() const { return list->store().runs().size() > runsBefore; }
 
-    void undo() override { runs = list->cutRuns(runsBefore); }
+    void prepareUndo() override { runs = list->store().prepareCut(runsBefore); }
+    void undo() override { list->applyCut(runs); }
+    void prepareRedo() override { list->reserveFor(runs); }
     void giveUp() override { runs = {}; }
     bool holdsLines() const override { return runs.holdsLines(); }
 
@@ -226,14 +232,18 @@ QString ListHistory::redoText() const
 
 void ListHistory::undo()
 {
-    if (canUndo())
-        steps->undo();
+    if (!canUndo())
+        return;
+    const_cast<ListStep *>(stepAt(steps, steps->index() - 1))->prepareUndo();
+    steps->undo();
 }
 
 void ListHistory::redo()
 {
-    if (canRedo())
-        steps->redo();
+    if (!canRedo())
+        return;
+    const_cast<ListStep *>(stepAt(steps, steps->index()))->prepareRedo();
+    steps->redo();
 }
 
 bool ListHistory::giveUpOldest()

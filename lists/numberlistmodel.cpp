@@ -63,16 +63,16 @@ void NumberListModel::makeRoomFor(std::size_t count)
 
 LineStore::Cut NumberListModel::cutRuns(std::size_t run)
 {
-    beginResetModel();
-    LineStore::Cut cut;
-    try {
-        cut = lineStore.cutRuns(run);
-    } catch (...) {
-        endResetModel();
-        throw;
-    }
-    endResetModel();
+    LineStore::Cut cut = lineStore.prepareCut(run);
+    applyCut(cut);
     return cut;
+}
+
+void NumberListModel::applyCut(LineStore::Cut &cut)
+{
+    beginResetModel();
+    lineStore.applyCut(cut);
+    endResetModel();
 }
 
 void NumberListModel::restoreRuns(LineStore::Cut cut)

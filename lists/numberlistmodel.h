@@ -80,8 +80,12 @@ public:
     // Cuts the runs from run on off the list (LineStore::cutRuns), which the views see as a
     // reset, and returns them.
     LineStore::Cut cutRuns(std::size_t run);
+    // The same with the cut prepared (LineStore::prepareCut): it cannot fail.
+    void applyCut(LineStore::Cut &cut);
     // Puts back what cutRuns cut off, which the views see as rows inserted at the end.
     void restoreRuns(LineStore::Cut cut);
+    // Makes the room restoreRuns takes for cut, so that it cannot fail.
+    void reserveFor(const LineStore::Cut &cut) { lineStore.reserveFor(cut); }
     // Puts lines in place of all the list's lines, which it returns, in one reset. Allocates
     // nothing.
     LineStore::Cut exchangeRuns(LineStore::Cut lines);

@@ -82,30 +82,44 @@ void LineStore::noteSeeding(std::uint32_t seed)
 
 LineStore::Cut LineStore::cutRuns(std::size_t run)
 {
+    Cut cut = prepareCut(run);
+    applyCut(cut);
+    return cut;
+}
+
+LineStore::Cut LineStore::prepareCut(std::size_t run) const
+{
     Cut cut;
     cut.first = run < runList.size() ? runList[run].first : lines;
     cut.end = lines;
     cut.firstRun = run;
+    // From run 0 the store's own vectors move into the cut.
+    if (run > 0) {
+        const std::size_t firstBlock = std::min(blocks.size(), std::size_t(cut.first >> blockBits));
+        cut.runList.assign(runList.begin() + std::ptrdiff_t(run), runList.end());
+        cut.blocks.assign(blocks.begin() + std::ptrdiff_t(firstBlock), blocks.end());
+    }
+    return cut;
+}
+
+void LineStore::applyCut(Cut &cut) noexcept
+{
     cut.seeded = seededSinceLastRun;
     cut.seedings = seedings;
-    if (run == 0) {
+    if (cut.firstRun == 0) {
         cut.blocks = std::exchange(blocks, {});
         cut.runList = std::exchange(runList, {});
     } else {
-        const std::size_t firstBlock = std::min(blocks.size(), std::size_t(cut.first >> blockBits));
-        // The allocations come first, so that a failure leaves the store as it was.
-        cut.runList.assign(runList.begin() + std::ptrdiff_t(run), runList.end());
-        cut.blocks.assign(blocks.begin() + std::ptrdiff_t(firstBlock), blocks.end());
+        const std::size_t firstBlock = std::size_t(cut.first >> blockBits);
         const bool partial = (cut.first & (blockSize - 1)) != 0;
         blocks.resize(std::min(blocks.size(), firstBlock + (partial ? 1 : 0)));
-        runList.resize(run);
+        runList.resize(cut.firstRun);
     }
     lines = cut.first;
     // A run cut off that began a new seeding leaves the generator seeded since the run before.
     if (std::any_of(cut.runList.begin(), cut.runList.end(),
             [](const Run &entry) { return entry.newSeeding != 0; }))
         seededSinceLastRun = true;
-    return cut;
 }
 
 void LineStore::reserveFor(const Cut &cut)

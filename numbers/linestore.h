@@ -151,6 +151,10 @@ public:
     // copies that block before writing into it (the rule of snapshots). Throws std::bad_alloc
     // before anything changes; cutting from run 0 allocates nothing.
     Cut cutRuns(std::size_t run);
+    // cutRuns in two halves: what may fail (the copies of the run entries and block pointers that
+    // go into the cut), and what cannot, which cuts them off this store as it still is.
+    Cut prepareCut(std::size_t run) const;
+    void applyCut(Cut &cut) noexcept;
     // Puts back what cutRuns cut off, into this store as cutRuns left it (or another store with as
     // many lines and runs). Writes nothing either: every row it brings back lies in the cut's own
     // blocks. A run after them opens a new part of seedStarts() where the generator was seeded

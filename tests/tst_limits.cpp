@@ -544,6 +544,8 @@ private slots:
     void clickFailingEachAllocation_data();
     void clickFailingEachAllocation();
     void clickWithStatisticsOpenFailingEachAllocation();
+    void undoAndRedoFailingEachAllocation_data();
+    void undoAndRedoFailingEachAllocation();
     void openingStatisticsFailingEachAllocation_data();
     void openingStatisticsFailingEachAllocation();
     void saveFailingEachAllocation_data();
@@ -749,6 +751,47 @@ void TestLimits::clickFailingEachAllocation_data()
                                                 << "ListBox5" << block << 0;
     QTest::newRow("alle löschen") << "b_loeschen"
                                   << "" << 14 << 0;
+}
+
+void TestLimits::undoAndRedoFailingEachAllocation_data()
+{
+    QTest::addColumn<QString>("buttonName");
+    QTest::addColumn<bool>("redo");
+    // The click's run passes the end of a block, so that its cut shares the block it begins in.
+    QTest::newRow("undo of alle löschen") << "b_loeschen" << false;
+    QTest::newRow("redo of alle löschen") << "b_loeschen" << true;
+    QTest::newRow("undo of a click") << "b_wuerfelzahlen" << false;
+    QTest::newRow("redo of a click") << "b_wuerfelzahlen" << true;
+}
+
+void TestLimits::undoAndRedoFailingEachAllocation()
+{
+    QFETCH(QString, buttonName);
+    QFETCH(bool, redo);
+    const int held = LineStore::blockSize - 2;
+    fill("ListBox1", held, { 0, 10 });
+    fill("ListBox2", held, { 1, 6 });
+    fill("ListBox3", held, { 100, 999 });
+    fill("ListBox4", held, { 0, 65535 });
+    fill("ListBox5", held, { 1, 6 });
+    setField("e_anzahl", QStringLiteral("5"));
+    QAction *undo = form->findChild<QAction *>(QStringLiteral("undo"));
+    QAction *redoAction = form->findChild<QAction *>(QStringLiteral("redo"));
+    const std::array<ListState, 5> unchanged = lists();
+    QTest::mouseClick(button(buttonName), Qt::LeftButton);
+    const std::array<ListState, 5> changed = lists();
+    QVERIFY(changed != unchanged);
+    if (redo)
+        undo->trigger();
+    QCOMPARE(lists(), redo ? unchanged : changed);
+    QAction *step = redo ? redoAction : undo;
+
+    failEachAllocation([step] { step->trigger(); },
+        [&](bool failed) {
+            // A step fails whole, and can be taken again.
+            QCOMPARE(lists(), failed == redo ? unchanged : changed);
+            QCOMPARE(step->isEnabled(), failed);
+        });
 }
 
 void TestLimits::clickFailingEachAllocation()
