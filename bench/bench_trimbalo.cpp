@@ -5,6 +5,7 @@
 // 10 million lines: memory per line and scrolling to the end.
 #include "drawrules.h"
 #include "linetextreader.h"
+#include "listhistory.h"
 #include "listprinter.h"
 #include "listsaver.h"
 #include "numberlist.h"
@@ -24,6 +25,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QUndoStack>
 
 #include <benchmark/benchmark.h>
 
@@ -309,6 +311,54 @@ void BM_ClicksWhileGrowing(benchmark::State &state)
     state.SetLabel("every dice click while the list grows to 300 million lines");
 }
 BENCHMARK(BM_ClicksWhileGrowing)->Arg(300'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Undoing "alle löschen" of a list of 100 million lines, and redoing it, each to painted: the
+// list's blocks move between the list and the history, none is copied, and the memory the
+// process holds does not grow.
+void BM_UndoClear(benchmark::State &state)
+{
+    const int lines = int(state.range(0));
+    const bool redo = state.range(1) == 1;
+    const long needKiB = long(lines) * 2 / 1024 * 3 / 2 + (1 << 20);
+    if (availableKiB() < needKiB) {
+        state.SkipWithError(
+            ("skipped: needs " + std::to_string(needKiB >> 20) + " GiB of free memory").c_str());
+        return;
+    }
+    Tfgenerator &form = window();
+    auto *list = form.findChild<NumberList *>(QStringLiteral("ListBox2"));
+    ListHistory *history = form.history();
+    fill(*list->lines(), lines);
+    form.findChild<QPushButton *>(QStringLiteral("b_loeschen"))->click();
+    paint(list);
+    const long residentBefore = residentKiB();
+    for (auto _ : state) {
+        if (redo) {
+            state.PauseTiming();
+            history->undo();
+            paint(list);
+            state.ResumeTiming();
+            history->redo();
+            paint(list);
+        } else {
+            history->undo();
+            paint(list);
+            state.PauseTiming();
+            history->redo();
+            paint(list);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["resident_growth_mib"] = double(residentKiB() - residentBefore) / 1024;
+    history->stack()->clear();
+    list->lines()->clear();
+    state.SetLabel(redo ? "redo alle löschen of 100 million lines, to painted"
+                        : "undo alle löschen of 100 million lines, to painted");
+}
+BENCHMARK(BM_UndoClear)
+    ->Args({ 100'000'000, 0 })
+    ->Args({ 100'000'000, 1 })
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ScrollToEnd(benchmark::State &state)
 {

@@ -199,6 +199,11 @@ def main():
         ratio = growing["slowest_over_median"]
         rows.insert(0, ("slowest click / median click, growing to 300 million lines", ratio,
                         "<= 10", ratio <= 10))
+    for redo, step in ((0, "undo"), (1, "redo")):
+        run = runs.get(f"BM_UndoClear/100000000/{redo}")
+        if run:
+            rows.append((f"{step} alle löschen of 100 million lines, to painted (ms)",
+                         milliseconds(run), "<= 10", milliseconds(run) <= 10))
     for what, value, goal, met in rows:
         print(f"| {what} | {value:.2f} | {goal} | {'yes' if met else 'no'} |")
 
