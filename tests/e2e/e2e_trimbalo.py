@@ -710,6 +710,31 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(self.list_lines("Liste Würfelzahlen"), numbered(MT19937(777).dice(10)))
         self.assertEqual(self.seed_dialog("Liste 0 bis 10"), "777")
 
+    def test_undo_and_redo_of_alle_loeschen(self):
+        self.restart("--seed", "5489")
+        self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 1000)
+        lines = self.list_lines("Liste Würfelzahlen")
+        self.assertEqual(lines, numbered(MT19937(5489).dice(1000)))
+        self.accessible("alle löschen", "push button").queryAction().doAction(0)
+        wait_for(lambda: self.line_count("Liste Würfelzahlen") == 0, what="the lists to empty")
+        # The keys go to a list: in an entry field they would undo its text.
+        view = self.accessible("Liste 0 bis 10", "list")
+        x, y, width, height = view.queryComponent().getExtents(0)
+        self.app.xdotool("mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
+        self.app.xdotool("key", "ctrl+z")
+        wait_for(lambda: self.line_count("Liste Würfelzahlen") == 1000, what="the lines back")
+        self.assertEqual(self.list_lines("Liste Würfelzahlen"), lines)
+        self.app.xdotool("key", "ctrl+y")
+        wait_for(lambda: self.line_count("Liste Würfelzahlen") == 0,
+                 what="the lists emptied again")
+        self.app.xdotool("key", "ctrl+z")
+        wait_for(lambda: self.line_count("Liste Würfelzahlen") == 1000, what="the lines back")
+        # A click after the undo draws on where the generator is: after the first 1,000 rolls.
+        self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 5)
+        oracle = MT19937(5489)
+        oracle.dice(1000)
+        self.assertEqual(self.list_lines("Liste Würfelzahlen")[1000:], numbered(oracle.dice(5)))
+
     def test_seed_dialog_closed_unchanged_goes_on(self):
         self.restart("--seed", "5489")
         oracle = MT19937(5489)
