@@ -6,6 +6,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -154,7 +155,7 @@ ListHistory::~ListHistory() = default;
 void ListHistory::push(std::unique_ptr<ListStep> step)
 {
     // A push discards the steps to redo, and with them what gave up its lines.
-    redoGivenUp = false;
+    ceiling = std::numeric_limits<int>::max();
     steps->push(step.release());
     emit changed();
 }
@@ -171,7 +172,7 @@ void ListHistory::recordAppended(NumberListModel *list, std::size_t runsBefore, 
         // be undone in order, so it is given up as a whole.
         steps->clear();
         floor = 0;
-        redoGivenUp = false;
+        ceiling = std::numeric_limits<int>::max();
         emit changed();
         return;
     }
@@ -217,7 +218,7 @@ bool ListHistory::canUndo() const
 
 bool ListHistory::canRedo() const
 {
-    return steps->canRedo() && !redoGivenUp;
+    return steps->canRedo() && steps->index() < ceiling;
 }
 
 QString ListHistory::undoText() const
@@ -254,20 +255,18 @@ bool ListHistory::giveUpOldest()
                 return true;
         return false;
     };
+    const int redoEnd = std::min(steps->count(), ceiling);
+    const bool redoHolds = holdLines(steps->index(), redoEnd);
     // Steps that hold no lines are kept where giving them up would free nothing.
-    if (!holdLines(redoGivenUp ? steps->index() : floor, steps->count()))
+    if (!redoHolds && !holdLines(floor, steps->index()))
         return false;
     bool gaveUp = false;
-    if (!redoGivenUp && holdLines(steps->index(), steps->count())) {
-        for (int index = steps->index(); index < steps->count(); ++index) {
-            auto *step = const_cast<ListStep *>(stepAt(steps, index));
-            gaveUp = gaveUp || step->holdsLines();
-            step->giveUp();
-        }
-        redoGivenUp = true;
+    if (redoHolds) {
+        for (int index = steps->index(); index < redoEnd; ++index)
+            const_cast<ListStep *>(stepAt(steps, index))->giveUp();
+        ceiling = steps->index();
         emit changed();
-        if (gaveUp)
-            return true;
+        return true;
     }
     while (floor < steps->index()) {
         auto *step = const_cast<ListStep *>(stepAt(steps, floor++));

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <limits>
 #include <memory>
 #include <span>
 
@@ -72,6 +73,6 @@ private:
     std::unique_ptr<ListStep> pending;
     // The steps below this index have given up their lines and are undone no more.
     int floor = 0;
-    // The steps from the stack's index on have given up their lines and are redone no more.
-    bool redoGivenUp = false;
+    // The steps from this index on have given up their lines and are redone no more.
+    int ceiling = std::numeric_limits<int>::max();
 };

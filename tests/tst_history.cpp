@@ -56,6 +56,7 @@ private slots:
     void shortcutsAndMenusUndoAndRedo();
     void anEntryFieldKeepsItsOwnUndo();
     void aRunUndoneLeavesTheSelectionValid();
+    void memoryShortGivesUpTheRedoStepsThenTheOldest();
 
 private:
     NumberList *list(const char *name) const { return form->findChild<NumberList *>(name); }
@@ -376,6 +377,52 @@ void TestHistory::aRunUndoneLeavesTheSelectionValid()
     QCOMPARE(view->lines()->lineCount(), 60);
     QTest::keyClick(view, Qt::Key_End);
     QCOMPARE(view->currentIndex().row(), 59);
+    QCOMPARE(errors->messages, QStringList());
+}
+
+// What a click short of memory has the history do (NumberListModel::makeRoomFor calls it): the
+// steps to redo go first, then the oldest steps up to one that held lines, and undo stops there.
+void TestHistory::memoryShortGivesUpTheRedoStepsThenTheOldest()
+{
+    ListHistory *history = form->history();
+    QVERIFY(!history->giveUpOldest());
+    setField("e_anzahl", QStringLiteral("10"));
+    click("b_wuerfelzahlen");
+    click("b_loeschen");
+    click("b_von0bis10");
+    click("b_nurdreistellig");
+    QCOMPARE(history->undoText(), QStringLiteral("10 dreistellige Zahlen"));
+    history->undo();
+    QVERIFY(history->canRedo());
+
+    QVERIFY(history->giveUpOldest());
+    QVERIFY(!history->canRedo());
+    QCOMPARE(history->redoText(), QString());
+    QCOMPARE(history->undoText(), QStringLiteral("10 Zahlen 0 bis 10"));
+    QCOMPARE(list("ListBox3")->lines()->lineCount(), 0);
+
+    // "alle löschen" held the dice: it goes, with the click before it.
+    QVERIFY(history->giveUpOldest());
+    QVERIFY(history->canUndo());
+    history->undo();
+    QCOMPARE(list("ListBox1")->lines()->lineCount(), 0);
+    QVERIFY(!history->canUndo());
+    history->undo();
+    QCOMPARE(list("ListBox2")->lines()->lineCount(), 0);
+
+    // The history goes on: the steps taken after it are undone and redone as before.
+    history->redo();
+    QCOMPARE(list("ListBox1")->lines()->lineCount(), 10);
+    // Steps that hold no lines free nothing and are kept.
+    QVERIFY(!history->giveUpOldest());
+    QVERIFY(history->canUndo());
+    click("b_wuerfelzahlen");
+    QCOMPARE(history->undoText(), QStringLiteral("10 Würfelzahlen"));
+    history->undo();
+    history->undo();
+    QCOMPARE(list("ListBox1")->lines()->lineCount(), 0);
+    QCOMPARE(list("ListBox2")->lines()->lineCount(), 0);
+    QVERIFY(!history->canUndo());
     QCOMPARE(errors->messages, QStringList());
 }
 
