@@ -366,8 +366,8 @@ void BM_PrintList(benchmark::State &state)
 {
     LineStore lines;
     lines.appendRun(65535, DrawRules::wuerfelRange, DrawRules::wuerfelzahl);
-    const ListPrinter printout(lines, QStringLiteral("Würfelzahlen"), SeedInUse(),
-        QDateTime::currentDateTime(), QApplication::font());
+    const ListPrinter printout(
+        lines, QStringLiteral("Würfelzahlen"), QDateTime::currentDateTime(), QApplication::font());
     const QString file = QDir::temp().filePath(QStringLiteral("trimbalo_bench_print.pdf"));
     int pages = 0;
     for (auto _ : state) {

@@ -1,14 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "frequencytable.h"
-#include "numberrange.h"
-#include "seedstart.h"
-
-#include <QList>
-
-#include <optional>
-
 class NumberList;
 class QWidget;
 
@@ -21,13 +13,9 @@ class ListTools
 public:
     virtual ~ListTools() = default;
 
-    // A new statistics window of list, a window of its own owned by parent. kind says what its
-    // frequency table counts; fallback is the list's range while the list is empty.
-    virtual QWidget *createStatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
-        std::optional<NumberRange> fallback, QWidget *parent)
-        = 0;
-    // Shows which seeds the list's runs came from in a window made by createStatisticsWindow.
-    virtual void showSeed(QWidget *statisticsWindow, const QList<SeedStart> &starts) = 0;
+    // A new statistics window of list, a window of its own owned by parent. It reads what it
+    // counts, the range and the seeds from the list and follows them.
+    virtual QWidget *createStatisticsWindow(NumberList *list, QWidget *parent) = 0;
     // Shows the print preview of list, from which the user prints it or saves it as PDF.
     virtual void print(NumberList *list) = 0;
 

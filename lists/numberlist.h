@@ -4,6 +4,7 @@
 #include "listselection.h"
 
 #include <QListView>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
@@ -40,6 +41,10 @@ public:
     void copyAll() const;
     // Saves the whole list to a file the user chooses.
     void saveAs();
+
+    // The list's statistics window while it is open, and none once it is closed.
+    QWidget *statisticsWindow() const { return statistics; }
+    void setStatisticsWindow(QWidget *window) { statistics = window; }
 
     // An entry of the context menu that sets how the list's button draws, shown below a
     // separator, before "Startwert…". The action stays the caller's.
@@ -104,6 +109,7 @@ private:
     NumberListModel *lineModel;
     ClipboardCopy *copier;
     QString listCaption;
+    QPointer<QWidget> statistics;
     QList<QAction *> options;
     ListSelection selection;
     ListSelectionModel *shownSelection;

@@ -27,3 +27,9 @@ void NumberListModel::clear()
     lineStore.clear();
     endResetModel();
 }
+
+void NumberListModel::noteSeeding(std::uint32_t seed)
+{
+    lineStore.noteSeeding(seed);
+    emit seedsChanged();
+}

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "drawrules.h"
+#include "frequencytable.h"
 #include "linestore.h"
 
 #include <QAbstractListModel>
 
+#include <optional>
+
 // The Qt model of one list: its lines, one row each, held in a LineStore. A click's run goes in
-// as one insertion, however long it is.
+// as one insertion, however long it is. The list knows what it holds: the numbers of one kind of
+// draw, and so what its statistics count and which range they show while it is empty.
 class NumberListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -17,26 +22,61 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    // Appends count numbers, each the result of draw(), as one run drawn from range, with or
-    // without repetition. A run that does not fit throws EListFullError before anything is
-    // drawn or appended.
-    template<class Draw>
-    void appendRun(
-        std::size_t count, NumberRange range, Draw &&draw, bool withoutRepetition = false)
+    // The kind of draw the list's button makes.
+    DrawKind drawKind() const { return kind; }
+    void setDrawKind(DrawKind drawKind) { kind = drawKind; }
+    // What the list's statistics count: the numbers, or the lengths of the runs of rolls until
+    // a six.
+    FrequencyTable::Kind countedKind() const
+    {
+        return kind == DrawKind::SolangeBis6 ? FrequencyTable::Kind::RunLengths
+                                             : FrequencyTable::Kind::Numbers;
+    }
+    // The range the list's numbers come from, where every run has the same.
+    std::optional<NumberRange> fixedRange() const { return DrawRules::rangeOf(kind); }
+
+    // Draws one run as draw says (DrawRules::drawRun) and appends it with its record: the seed
+    // and the outputs of the random generator as the run begins.
+    void drawRun(const RunDraw &draw, std::size_t count)
+    {
+        const RunRecord record = DrawRules::recordFor(draw);
+        DrawRules::drawRun(draw, count,
+            [this, &record](std::size_t length, auto &&next) { appendRun(record, length, next); });
+    }
+
+    // The same for the list's own kind of draw, from its fixed range.
+    void drawRun(std::size_t count)
+    {
+        drawRun({ kind, fixedRange().value_or(NumberRange {}) }, count);
+    }
+
+    // Appends count numbers, each the result of draw(), as one run of that record. A run that
+    // does not fit throws EListFullError before anything is drawn or appended.
+    template<class Draw> void appendRun(const RunRecord &record, std::size_t count, Draw &&draw)
     {
         if (count == 0)
             return;
         lineStore.makeRoomFor(count);
         const int first = lineStore.lineCount();
         beginInsertRows({}, first, first + static_cast<int>(count) - 1);
-        lineStore.appendRun(count, range, draw, withoutRepetition);
+        lineStore.appendRun(record, count, draw);
         endInsertRows();
+    }
+    // The same for numbers not drawn by one of the window's rules, from range, with or without
+    // repetition.
+    template<class Draw>
+    void appendRun(
+        std::size_t count, NumberRange range, Draw &&draw, bool withoutRepetition = false)
+    {
+        appendRun(RunRecord { { DrawKind::Given, range, withoutRepetition } }, count, draw);
     }
     void appendRun(std::span<const std::uint16_t> run, NumberRange range)
     {
         appendRun(run.size(), range, [next = run.begin()]() mutable { return *next++; });
     }
     void clear();
+    // The random generator was started anew from seed: the next run comes from it.
+    void noteSeeding(std::uint32_t seed);
 
     const LineStore &store() const { return lineStore; }
     int lineCount() const { return lineStore.lineCount(); }
@@ -44,6 +84,11 @@ public:
 
     void setCapacityForTesting(int rows) { lineStore.setCapacityForTesting(rows); }
 
+signals:
+    // The seeds of the list changed without a line changing: a seed was noted.
+    void seedsChanged();
+
 private:
     LineStore lineStore;
+    DrawKind kind = DrawKind::Given;
 };

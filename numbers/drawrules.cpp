@@ -58,3 +58,40 @@ std::uint16_t DrawRules::OhneWiederholung::operator()()
     std::swap(pool[drawn], pool[chosen]);
     return pool[drawn++];
 }
+
+std::optional<NumberRange> DrawRules::rangeOf(DrawKind kind)
+{
+    switch (kind) {
+    case DrawKind::Von0bis10:
+        return von0bis10Range;
+    case DrawKind::Wuerfelzahlen:
+    case DrawKind::SolangeBis6:
+        return wuerfelRange;
+    case DrawKind::Dreistellig:
+        return dreistelligRange;
+    case DrawKind::Given:
+    case DrawKind::VonAbisB:
+        break;
+    }
+    return std::nullopt;
+}
+
+RunRecord DrawRules::recordFor(const RunDraw &draw)
+{
+    const GeneratorPosition position = CurrentPosition();
+    return { draw, position.seed, position.outputs };
+}
+
+std::vector<std::uint16_t> DrawRules::replay(const RunRecord &record, std::size_t count)
+{
+    SeedWith(record.seed);
+    for (std::uint64_t k = 0; k < record.outputs; ++k)
+        NextRandomOutput();
+    std::vector<std::uint16_t> numbers;
+    drawRun(record.draw, count, [&numbers](std::size_t length, auto &&next) {
+        numbers.reserve(length);
+        for (std::size_t k = 0; k < length; ++k)
+            numbers.push_back(next());
+    });
+    return numbers;
+}

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "numberrange.h"
+#include "runrecord.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // What each of the window's generator buttons draws from the random source, and from which range.
@@ -48,5 +50,44 @@ private:
     std::vector<std::uint16_t> pool;
     std::size_t drawn = 0;
 };
+
+// The range a kind of draw always draws from; none for "a bis b", whose range its fields give,
+// and for numbers given.
+std::optional<NumberRange> rangeOf(DrawKind kind);
+
+// The record of a run drawn by draw that begins now: the generator's seed and outputs so far.
+RunRecord recordFor(const RunDraw &draw);
+
+// Draws one run as draw says and hands it to append(count, next), where next() gives the run's
+// numbers in order: count numbers, or for "solange bis 6" the rolls up to the first six,
+// whatever count is. Draws nothing for numbers given. Without repetition, count must not pass
+// the size of the range.
+template<class Append> void drawRun(const RunDraw &draw, std::size_t count, Append &&append)
+{
+    switch (draw.kind) {
+    case DrawKind::Given:
+        return;
+    case DrawKind::Von0bis10:
+        return append(count, von0bis10);
+    case DrawKind::Wuerfelzahlen:
+        return append(count, wuerfelzahl);
+    case DrawKind::Dreistellig:
+        return append(count, dreistellig);
+    case DrawKind::VonAbisB:
+        if (draw.withoutRepetition)
+            return append(count, OhneWiederholung(draw.range));
+        return append(count, [range = draw.range] { return vonabisb(range); });
+    case DrawKind::SolangeBis6:
+        break;
+    }
+    const std::vector<std::uint16_t> rolls = solangebis6();
+    append(rolls.size(), [next = rolls.begin()]() mutable { return *next++; });
+}
+
+// The numbers of a run drawn again from its record: the program's generator is started from the
+// record's seed, as "Von vorn" starts it, goes on by the record's outputs and draws as the run
+// was drawn (count numbers, or rolls up to the first six). The generator is left where the run
+// ends.
+std::vector<std::uint16_t> replay(const RunRecord &record, std::size_t count);
 
 } // namespace DrawRules

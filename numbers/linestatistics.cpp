@@ -26,7 +26,7 @@ void LineStatistics::update(const LineStore &store)
     const auto runList = store.runs();
     for (auto run = std::size_t(runCount); run < runList.size(); ++run) {
         const int first = runList[run].first;
-        const int end = run + 1 < runList.size() ? runList[run + 1].first : store.lineCount();
+        const int end = store.endOf(run);
         const NumberRange range = runList[run].range;
         if (run == 0) {
             span = range;

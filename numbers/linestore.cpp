@@ -56,7 +56,6 @@ void LineStore::makeRoomFor(std::size_t count)
         while (blocks.size() < needed)
             blocks.push_back(std::make_shared_for_overwrite<std::uint16_t[]>(blockSize));
         reserveFor(runList, 1);
-        reserveFor(distinctRuns, 1);
     } catch (const std::bad_alloc &) {
         blocks.resize(blocksHeld);
         throw EListFullError("Nicht genug Arbeitsspeicher für " + std::to_string(count)
@@ -70,12 +69,28 @@ void LineStore::clear()
     decltype(blocks)().swap(blocks);
     lines = 0;
     std::vector<Run>().swap(runList);
-    std::vector<int>().swap(distinctRuns);
+}
+
+void LineStore::noteSeeding(std::uint32_t seed)
+{
+    nextSeed = seed;
+    seededSinceLastRun = true;
+}
+
+std::vector<SeedStart> LineStore::seedStarts(bool next) const
+{
+    std::vector<SeedStart> starts;
+    for (std::size_t run = 0; run < runList.size(); ++run)
+        if (runList[run].newSeeding)
+            starts.push_back({ std::int64_t(run), runList[run].seed });
+    if (next && (runList.empty() || seededSinceLastRun))
+        starts.push_back({ std::int64_t(runList.size()), nextSeed });
+    return starts;
 }
 
 bool LineStore::isWithoutRepetition(int run) const
 {
-    return std::binary_search(distinctRuns.begin(), distinctRuns.end(), run);
+    return runList[std::size_t(run)].withoutRepetition != 0;
 }
 
 int LineStore::runOf(int row) const

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "numberrange.h"
+#include "runrecord.h"
+#include "seedstart.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,7 +15,8 @@
 
 // The lines of one list, held compactly because a list holds millions of them: a line is stored
 // as its drawn number alone (two bytes). Lines arrive in runs, one per click, numbered from 1
-// within the run; a run costs one entry (its first row and the range it was drawn from), and a
+// within the run; a run costs one entry of 24 bytes (its first row and its RunRecord: how it was
+// drawn, and the seed and the generator's outputs since that seeding when it began), and a
 // line's text "i:  zz" is formed only when it is asked for.
 //
 // The numbers lie in blocks of a fixed size: appending fills the last block and adds new ones,
@@ -33,11 +36,23 @@ public:
     static constexpr int blockBits = 20;
     static constexpr int blockSize = 1 << blockBits;
 
+    // A run's entry: its first row and its record, packed.
     struct Run
     {
         int first;
         NumberRange range;
+        std::uint32_t seed;
+        // The outputs since the seeding when the run began: 2^56 is decades of drawing.
+        std::uint64_t outputs : 56;
+        std::uint64_t kind : 4;
+        std::uint64_t withoutRepetition : 1;
+        // The generator was seeded anew since the run before, or this is the list's first run.
+        std::uint64_t newSeeding : 1;
+
+        RunDraw draw() const { return { DrawKind(kind), range, withoutRepetition != 0 }; }
+        RunRecord record() const { return { draw(), seed, outputs }; }
     };
+    static_assert(sizeof(Run) == 24);
 
     // "i:  zz" for the largest counter and number.
     static constexpr std::size_t maxLineLength = 13;
@@ -50,19 +65,21 @@ public:
     // EListFullError when they would pass the row limit or the memory available.
     void makeRoomFor(std::size_t count);
 
-    // Appends count numbers, each the result of draw(), as one run drawn from range, with or
-    // without repetition. When they do not fit, throws EListFullError before anything is drawn
-    // or appended.
-    template<class Draw>
-    void appendRun(
-        std::size_t count, NumberRange range, Draw &&draw, bool withoutRepetition = false)
+    // Appends count numbers, each the result of draw(), as one run of that record. When they do
+    // not fit, throws EListFullError before anything is drawn or appended.
+    template<class Draw> void appendRun(const RunRecord &record, std::size_t count, Draw &&draw)
     {
         if (count == 0)
             return;
         makeRoomFor(count);
-        if (withoutRepetition)
-            distinctRuns.push_back(int(runList.size()));
-        runList.push_back({ lineCount(), range });
+        runList.push_back({ .first = lineCount(),
+            .range = record.draw.range,
+            .seed = record.seed,
+            .outputs = record.outputs,
+            .kind = std::uint64_t(record.draw.kind),
+            .withoutRepetition = record.draw.withoutRepetition,
+            .newSeeding = runList.empty() || seededSinceLastRun });
+        seededSinceLastRun = false;
         // Block by block, with the room made above.
         const int end = lines + int(count);
         while (lines < end) {
@@ -73,11 +90,28 @@ public:
             lines = stop;
         }
     }
+    // The same for numbers not drawn by one of the window's rules: from range, with or without
+    // repetition, and a record that names no seed.
+    template<class Draw>
+    void appendRun(
+        std::size_t count, NumberRange range, Draw &&draw, bool withoutRepetition = false)
+    {
+        appendRun(RunRecord { { DrawKind::Given, range, withoutRepetition } }, count, draw);
+    }
     void appendRun(std::span<const std::uint16_t> run, NumberRange range)
     {
         appendRun(run.size(), range, [next = run.begin()]() mutable { return *next++; });
     }
+    // Empties the store; the seed noted last stays the one the next run comes from.
     void clear();
+
+    // Notes that the random generator was started anew from seed: the next run opens a new part
+    // of seedStarts(), even when seed is the seed before.
+    void noteSeeding(std::uint32_t seed);
+    // The seeds the runs came from, in order, one entry where the generator was started anew
+    // (the first at run 0). With next, and where the generator was seeded since the last run or
+    // no run is there, the seed noted last for the run to come as well.
+    std::vector<SeedStart> seedStarts(bool next) const;
 
     // The lines as they are now, for reading while this store changes.
     LineStore snapshot() const { return *this; }
@@ -105,6 +139,11 @@ public:
     std::uint16_t counterAt(int row) const;
     // The index into runs() of the run that holds row.
     int runOf(int row) const;
+    // The row after the last line of the run of that index.
+    int endOf(std::size_t run) const
+    {
+        return run + 1 < runList.size() ? runList[run + 1].first : lines;
+    }
     // Whether the run of that index was drawn without repetition.
     bool isWithoutRepetition(int run) const;
     std::string lineAt(int row) const;
@@ -127,8 +166,8 @@ private:
     std::vector<std::shared_ptr<std::uint16_t[]>> blocks;
     int lines = 0;
     std::vector<Run> runList;
-    // The indices of the runs drawn without repetition, in order: few lists have any, so they
-    // cost nothing per run.
-    std::vector<int> distinctRuns;
+    // The seed noted last, and whether it was noted since the last run.
+    std::uint32_t nextSeed = 0;
+    bool seededSinceLastRun = false;
     int rowLimit = std::numeric_limits<int>::max();
 };

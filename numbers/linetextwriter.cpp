@@ -80,8 +80,7 @@ void LineTextWriter::seek(int at)
 {
     row = at;
     run = std::size_t(store.runOf(at));
-    const auto runs = store.runs();
-    runEnd = run + 1 < runs.size() ? runs[run + 1].first : store.lineCount();
+    runEnd = store.endOf(run);
     runLength
         = std::size_t(std::to_chars(runText, runText + sizeof runText, run + 1).ptr - runText);
     counter = store.counterAt(at);

@@ -101,9 +101,8 @@ void ShareHistory::count(
 
 void ShareHistory::takeRun(const LineStore &store, std::size_t run)
 {
-    const auto runs = store.runs();
-    const int first = runs[run].first;
-    const int end = run + 1 < runs.size() ? runs[run + 1].first : store.lineCount();
+    const int first = store.runs()[run].first;
+    const int end = store.endOf(run);
     if (kind == Measure::MeanRunLength) {
         ++now.count;
         now.hits[0] += end - first;
@@ -115,7 +114,7 @@ void ShareHistory::takeRun(const LineStore &store, std::size_t run)
     }
 
     // Each group's chance in this run: the part of the run's range that lies in it.
-    const NumberRange range = runs[run].range;
+    const NumberRange range = store.runs()[run].range;
     const double size = double(range.highest) - range.lowest + 1;
     std::array<double, maxGroups> chance {};
     for (std::size_t g = 0; g < groupList.size(); ++g) {

@@ -2,6 +2,7 @@
 #include "listprinter.h"
 
 #include "linestore.h"
+#include "pageheader.h"
 #include "pagepainter.h"
 
 #include <QFontMetricsF>
@@ -33,11 +34,10 @@ QFont sized(QFont font, double points, bool bold = false)
 
 } // namespace
 
-ListPrinter::ListPrinter(const LineStore &store, QString caption, std::uint32_t seed,
-    QDateTime printed, const QFont &font)
+ListPrinter::ListPrinter(
+    const LineStore &store, QString caption, QDateTime printed, const QFont &font)
     : store(store)
     , caption(std::move(caption))
-    , seed(seed)
     , printed(std::move(printed))
     , lineFont(sized(font, 10))
     , captionFont(sized(font, 14, true))
@@ -48,9 +48,10 @@ QString ListPrinter::details() const
 {
     const QLocale german(QLocale::German, QLocale::Germany);
     const int count = store.lineCount();
-    return QStringLiteral("Gedruckt am %1 · Startwert %2 · %3 %4")
+    const std::vector<SeedStart> seeds = store.seedStarts(store.runs().empty());
+    return QStringLiteral("Gedruckt am %1 · %2 · %3 %4")
         .arg(german.toString(printed, QStringLiteral("d. MMMM yyyy 'um' HH:mm 'Uhr'")),
-            QString::number(seed), german.toString(count),
+            PageHeader::seedText(seeds, QStringLiteral("Startwert %1")), german.toString(count),
             count == 1 ? QStringLiteral("Zeile") : QStringLiteral("Zeilen"));
 }
 
@@ -66,7 +67,7 @@ ListPrinter::Layout ListPrinter::layout(QPagedPaintDevice &device) const
     int numberDigits = 1;
     const auto runs = store.runs();
     for (std::size_t run = 0; run < runs.size(); ++run) {
-        const int end = run + 1 < runs.size() ? runs[run + 1].first : store.lineCount();
+        const int end = store.endOf(run);
         counterDigits = std::max(counterDigits, digits(std::min(end - runs[run].first, 65535)));
         numberDigits = std::max(numberDigits, digits(runs[run].range.highest));
     }
@@ -108,12 +109,7 @@ void ListPrinter::paintPage(QPainter &painter, const Layout &layout, int page) c
     const QFontMetricsF captions(captionFont, painter.device());
     const QFontMetricsF detail(detailFont, painter.device());
 
-    painter.setFont(captionFont);
-    painter.drawText(QPointF(0, captions.ascent()), caption);
-    const QString pageText = QStringLiteral("Seite %1 von %2").arg(page).arg(layout.pages);
-    painter.setFont(detailFont);
-    painter.drawText(
-        QPointF(width - detail.horizontalAdvance(pageText), captions.ascent()), pageText);
+    PageHeader::paint(painter, caption, captionFont, detailFont, page, layout.pages);
     const double detailTop = captions.lineSpacing();
     painter.drawText(QPointF(0, detailTop + detail.ascent()), details());
     const double rule = detailTop + detail.lineSpacing() + layout.lineHeight / 3;

@@ -5,22 +5,20 @@
 #include <QFont>
 #include <QString>
 
-#include <cstdint>
-
 class LineStore;
 class QPagedPaintDevice;
 class QPainter;
 
 // A list on paper (or in a PDF file). Every page has a header: the list's caption, the date and
-// time of printing, the seed of the random generator, the number of lines and "Seite N von M".
+// time of printing, the seeds of the random generator the lines came from (per run where they
+// differ; the seed noted last for an empty list), the number of lines and "Seite N von M".
 // Below it the lines fill as many columns as fit the page, in list order, read down each column.
 // The layout follows the device's page size and margins at the time of the call.
 class ListPrinter
 {
 public:
     // font gives the family of the lines; they are printed at 10 points.
-    ListPrinter(const LineStore &store, QString caption, std::uint32_t seed, QDateTime printed,
-        const QFont &font);
+    ListPrinter(const LineStore &store, QString caption, QDateTime printed, const QFont &font);
 
     int pageCount(QPagedPaintDevice &device) const;
     // Prints pages first to last, counted from 1 and both included; 0 for either means from the
@@ -47,7 +45,6 @@ private:
 
     const LineStore &store;
     QString caption;
-    std::uint32_t seed;
     QDateTime printed;
     QFont lineFont;
     QFont captionFont;

@@ -19,6 +19,15 @@ std::array<std::uint32_t, stateSize> state {};
 int index = notInitialised;
 std::int32_t checkValue = 0;
 std::uint32_t seedInUse = 0;
+// The seed the state was last initialised from, and the outputs given since.
+std::uint32_t sequenceSeed = 0;
+std::uint64_t outputsGiven = 0;
+
+// Whether the next draw initialises the state from randseed.
+bool startsAnew()
+{
+    return randseed != checkValue || index == notInitialised;
+}
 
 void initialise(std::uint32_t seed)
 {
@@ -66,19 +75,29 @@ std::uint32_t SeedInUse()
     return seedInUse;
 }
 
+GeneratorPosition CurrentPosition()
+{
+    if (startsAnew())
+        return { static_cast<std::uint32_t>(randseed), 0 };
+    return { sequenceSeed, outputsGiven };
+}
+
 std::uint32_t NextRandomOutput()
 {
     if (randseed != checkValue)
         index = notInitialised;
     if (index >= stateSize) {
         if (index == notInitialised) {
-            initialise(static_cast<std::uint32_t>(randseed));
+            sequenceSeed = static_cast<std::uint32_t>(randseed);
+            outputsGiven = 0;
+            initialise(sequenceSeed);
             randseed = ~randseed;
             checkValue = randseed;
         }
         regenerate();
         index = 0;
     }
+    ++outputsGiven;
     std::uint32_t y = state[index++];
     y ^= y >> 11;
     y ^= (y << 7) & 0x9D2C5680u;

@@ -24,6 +24,17 @@ void SeedWith(std::uint32_t seed);
 // The seed of the last Randomize() or SeedWith(); 0 before either.
 std::uint32_t SeedInUse();
 
+// Where the generator stands: the seed its sequence starts from (the seed the next draw starts
+// from, when it starts anew) and how many outputs it has given since then. Seeding the standard
+// MT19937 with seed and discarding outputs outputs reaches the same place, so a draw that notes
+// this can be repeated.
+struct GeneratorPosition
+{
+    std::uint32_t seed;
+    std::uint64_t outputs;
+};
+GeneratorPosition CurrentPosition();
+
 // A number from 0 to n - 1 for n > 0: the upper half of the 64-bit product of one output and n.
 std::int32_t Random(std::int32_t n);
 

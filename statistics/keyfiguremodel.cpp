@@ -15,23 +15,6 @@ KeyFigureModel::KeyFigureModel(bool runLengths, QObject *parent)
             Figure::ChiSquare, Figure::DegreesOfFreedom, Figure::PValue });
 }
 
-QString KeyFigureModel::seedText(const QList<SeedStart> &starts)
-{
-    if (starts.size() == 1)
-        return QStringLiteral("Startwert des Zufallsgenerators: %1").arg(starts.first().seed);
-    QStringList parts { QStringLiteral("Startwert %1 ab Lauf %2")
-                            .arg(starts.last().seed)
-                            .arg(starts.last().firstRun + 1) };
-    for (auto k = starts.size() - 1; k > 0; --k) {
-        const std::int64_t first = starts[k - 1].firstRun + 1;
-        const std::int64_t last = starts[k].firstRun;
-        parts << (first == last
-                ? QStringLiteral("Lauf %1: %2").arg(first).arg(starts[k - 1].seed)
-                : QStringLiteral("Lauf %1–%2: %3").arg(first).arg(last).arg(starts[k - 1].seed));
-    }
-    return parts.join(QStringLiteral("; "));
-}
-
 QString KeyFigureModel::name(Figure figure)
 {
     switch (figure) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "frequencytable.h"
-#include "seedstart.h"
 
 #include <QAbstractTableModel>
 
@@ -17,14 +16,7 @@ class KeyFigureModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    using SeedStart = ::SeedStart;
-
     KeyFigureModel(bool runLengths, QObject *parent);
-
-    // Which seed a list's runs came from, the latest first: "Startwert des Zufallsgenerators: 5489"
-    // while one seed made them all, "Startwert 777 ab Lauf 3; Lauf 1–2: 5489" once it changed.
-    // starts are in order of firstRun, the first at run 0.
-    static QString seedText(const QList<SeedStart> &starts);
 
     // Shows these figures; both stay alive until the next call.
     void setTable(const LineStatistics *statistics, const FrequencyTable *table);

@@ -5,7 +5,6 @@
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "printpreview.h"
-#include "random.h"
 #include "statisticswindow.h"
 
 #include <QPrinter>
@@ -16,22 +15,15 @@ ListTools *ListToolKit::instance()
     return &kit;
 }
 
-QWidget *ListToolKit::createStatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
-    std::optional<NumberRange> fallback, QWidget *parent)
+QWidget *ListToolKit::createStatisticsWindow(NumberList *list, QWidget *parent)
 {
-    return new StatisticsWindow(list, kind, fallback, parent);
-}
-
-void ListToolKit::showSeed(QWidget *statisticsWindow, const QList<SeedStart> &starts)
-{
-    if (auto *window = qobject_cast<StatisticsWindow *>(statisticsWindow))
-        window->showSeed(starts);
+    return new StatisticsWindow(list, parent);
 }
 
 void ListToolKit::print(NumberList *list)
 {
-    const ListPrinter lines(list->lines()->store(), list->caption(), SeedInUse(),
-        QDateTime::currentDateTime(), list->font());
+    const ListPrinter lines(
+        list->lines()->store(), list->caption(), QDateTime::currentDateTime(), list->font());
     const PrintPreview::Document document {
         [&lines](QPrinter &printer) { return lines.pageCount(printer); },
         [&lines](QPrinter &printer) { lines.print(printer, printer.fromPage(), printer.toPage()); },

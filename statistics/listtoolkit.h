@@ -11,8 +11,6 @@ public:
     // The one tool kit of the process.
     static ListTools *instance();
 
-    QWidget *createStatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
-        std::optional<NumberRange> fallback, QWidget *parent) override;
-    void showSeed(QWidget *statisticsWindow, const QList<SeedStart> &starts) override;
+    QWidget *createStatisticsWindow(NumberList *list, QWidget *parent) override;
     void print(NumberList *list) override;
 };

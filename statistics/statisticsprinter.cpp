@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "statisticsprinter.h"
 
+#include "pageheader.h"
 #include "pagepainter.h"
 
 #include <QAbstractItemModel>
@@ -111,13 +112,8 @@ void StatisticsPrinter::print(QPagedPaintDevice &device, int first, int last) co
 void StatisticsPrinter::paintPage(QPainter &painter, const Layout &layout, int page) const
 {
     const double width = painter.device()->width();
-    const QFontMetricsF titles(titleFont, painter.device());
     const QFontMetricsF body(bodyFont, painter.device());
-    painter.setFont(titleFont);
-    painter.drawText(QPointF(0, titles.ascent()), title);
-    painter.setFont(bodyFont);
-    const QString pageText = QStringLiteral("Seite %1 von %2").arg(page).arg(layout.pages);
-    painter.drawText(QPointF(width - body.horizontalAdvance(pageText), titles.ascent()), pageText);
+    PageHeader::paint(painter, title, titleFont, bodyFont, page, layout.pages);
 
     const std::int64_t onFirst = std::int64_t(layout.blocks) * layout.firstRows;
     const std::int64_t perPage = std::int64_t(layout.blocks) * layout.rows;

@@ -10,8 +10,8 @@
 #include "keyfiguremodel.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
+#include "pageheader.h"
 #include "printpreview.h"
-#include "random.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -74,12 +74,11 @@ CopyableTableView *tableView(QAbstractItemModel *model, const QString &name, QWi
 
 } // namespace
 
-StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
-    std::optional<NumberRange> fallback, QWidget *parent)
+StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , list(list)
-    , kind(kind)
-    , fallback(fallback)
+    , kind(list->lines()->countedKind())
+    , fallback(list->lines()->fixedRange())
     , keyFigures(new KeyFigureModel(kind == FrequencyTable::Kind::RunLengths, this))
     , frequencies(new FrequencyModel(this))
     , keyFigureView(tableView(keyFigures, QStringLiteral("Kennzahlen"), this))
@@ -98,11 +97,11 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
     verdict->setWordWrap(true);
     verdict->setAccessibleName(QStringLiteral("Bewertung"));
     seed->setAccessibleName(QStringLiteral("Startwert"));
-    // Appended, not listed in braces: QList's list constructor writes into an allocation it does
-    // not check.
-    QList<SeedStart> inUse;
-    inUse.append({ 0, SeedInUse() });
-    showSeed(inUse);
+    showSeeds();
+    // A new seed shows at once, as does the emptied list's; a click changes no seed the window
+    // shows until the list's lines are counted.
+    connect(list->lines(), &NumberListModel::seedsChanged, this,
+        [this] { EventTrap::run(this, [this] { showSeeds(); }); });
     keyFigureView->setMinimumHeight(keyFigureView->horizontalHeader()->sizeHint().height()
         + keyFigures->rowCount() * keyFigureView->verticalHeader()->defaultSectionSize() + 4);
     keyFigureView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -174,6 +173,7 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
     connect(list->lines(), &QAbstractItemModel::modelReset, this, [this, later] {
         EventTrap::run(this, [this, later] {
             emptied = true;
+            showSeeds();
             later();
         });
     });
@@ -183,9 +183,10 @@ StatisticsWindow::StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
 
 StatisticsWindow::~StatisticsWindow() = default;
 
-void StatisticsWindow::showSeed(const QList<KeyFigureModel::SeedStart> &starts)
+void StatisticsWindow::showSeeds()
 {
-    seed->setText(KeyFigureModel::seedText(starts));
+    seed->setText(PageHeader::seedText(list->lines()->store().seedStarts(true),
+        QStringLiteral("Startwert des Zufallsgenerators: %1")));
 }
 
 bool StatisticsWindow::showsHistory() const
@@ -239,6 +240,7 @@ void StatisticsWindow::count()
     // The old table goes and the new one arrives with nothing reading the models between.
     table.emplace(std::move(next));
     emptied = false;
+    showSeeds();
     keyFigures->setTable(&statistics, &*table);
     frequencies->setTable(&*table);
     verdict->setText(sentence(*table));

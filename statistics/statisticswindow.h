@@ -32,17 +32,13 @@ class StatisticsWindow : public QWidget
     Q_OBJECT
 
 public:
-    // kind says what the frequency table counts; fallback is the list's range while the list is
-    // empty.
-    StatisticsWindow(NumberList *list, FrequencyTable::Kind kind,
-        std::optional<NumberRange> fallback, QWidget *parent);
+    // What the frequency table counts, the range while the list is empty and the seeds come
+    // from the list.
+    StatisticsWindow(NumberList *list, QWidget *parent);
     ~StatisticsWindow() override;
 
     // Whether the window shows the list as it is now, rather than waiting to show a change.
     bool isUpToDate() const { return !pending.isActive(); }
-
-    // Shows which seed the list's runs came from (the seed in use alone until told more).
-    void showSeed(const QList<KeyFigureModel::SeedStart> &starts);
 
     // Whether the "Verlauf" is the chart shown; only then does it follow the list.
     bool showsHistory() const;
@@ -59,6 +55,8 @@ private:
     void count();
     void refresh();
     void showHistory();
+    // Shows which seeds the list's runs came from, and the seed its next run comes from.
+    void showSeeds();
 
     NumberList *list;
     FrequencyTable::Kind kind;

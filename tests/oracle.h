@@ -41,6 +41,9 @@ public:
         return drawn;
     }
 
+    // Passes over n outputs.
+    void skip(std::uint64_t n) { mt.discard(n); }
+
 private:
     std::mt19937 mt;
 };

@@ -44,6 +44,8 @@ private slots:
     void clearingHandsTheBlocksBack();
     void snapshotKeepsItsLines_data();
     void snapshotKeepsItsLines();
+    void runsKeepTheirRecords();
+    void seedStartsFollowTheNotedSeedings();
 };
 
 void TestLineStore::linesAreNumberedPerRun()
@@ -106,6 +108,79 @@ void TestLineStore::clearEmptiesAndNumberingRestarts()
     QVERIFY(store.runs().empty());
     store.appendRun(sequence(2, 5), anyNumber);
     QCOMPARE(allLines(store), (QStringList { "1:  5", "2:  6" }));
+}
+
+void TestLineStore::runsKeepTheirRecords()
+{
+    // Every field at its far end: the 56 bits of outputs, the largest seed, each kind.
+    const RunRecord records[] = {
+        { { DrawKind::VonAbisB, { 3, 65535 }, true }, 4294967295u, (1ull << 56) - 1 },
+        { { DrawKind::SolangeBis6, { 1, 6 }, false }, 0, 0 },
+        { { DrawKind::Dreistellig, { 100, 999 }, false }, 5489, 123456789012ull },
+        { { DrawKind::Given, { 0, 0 }, true }, 1, 1 },
+        { { DrawKind::Von0bis10, { 0, 10 }, false }, 77, 4 },
+        { { DrawKind::Wuerfelzahlen, { 1, 6 }, false }, 78, 5 },
+    };
+    LineStore store;
+    int first = 0;
+    for (const RunRecord &record : records) {
+        store.appendRun(record, 3, [] { return 5; });
+        // A run of no lines is no run.
+        store.appendRun(record, 0, [] { return 5; });
+    }
+    const LineStore copy = store.snapshot();
+    store.clear();
+    QCOMPARE(copy.runs().size(), std::size(records));
+    for (std::size_t run = 0; run < std::size(records); ++run, first += 3) {
+        const RunRecord got = copy.runs()[run].record();
+        QCOMPARE(got.draw, records[run].draw);
+        QCOMPARE(got.seed, records[run].seed);
+        QCOMPARE(got.outputs, records[run].outputs);
+        QCOMPARE(copy.runs()[run].first, first);
+        QCOMPARE(copy.runs()[run].range, records[run].draw.range);
+        QCOMPARE(copy.endOf(run), first + 3);
+        QCOMPARE(copy.isWithoutRepetition(int(run)), records[run].draw.withoutRepetition);
+    }
+}
+
+void TestLineStore::seedStartsFollowTheNotedSeedings()
+{
+    using Starts = std::vector<std::pair<std::int64_t, std::uint32_t>>;
+    const auto starts = [](const LineStore &store, bool next) {
+        Starts result;
+        for (const SeedStart &start : store.seedStarts(next))
+            result.emplace_back(start.firstRun, start.seed);
+        return result;
+    };
+    const auto run = [](LineStore &store, std::uint32_t seed, std::uint64_t outputs) {
+        store.appendRun(RunRecord { { DrawKind::Wuerfelzahlen, { 1, 6 } }, seed, outputs }, 2,
+            [] { return 1; });
+    };
+    LineStore store;
+    store.noteSeeding(5489);
+    QCOMPARE(starts(store, true), (Starts { { 0, 5489 } }));
+    QCOMPARE(starts(store, false), Starts {});
+    run(store, 5489, 0);
+    run(store, 5489, 2);
+    QCOMPARE(starts(store, true), (Starts { { 0, 5489 } }));
+    // Seeds noted without a run between: the last one is the next run's.
+    store.noteSeeding(9);
+    store.noteSeeding(777);
+    QCOMPARE(starts(store, true), (Starts { { 0, 5489 }, { 2, 777 } }));
+    QCOMPARE(starts(store, false), (Starts { { 0, 5489 } }));
+    run(store, 777, 0);
+    // The same seed again opens a part of its own; a run shows the seed of its record.
+    store.noteSeeding(777);
+    run(store, 31337, 0);
+    run(store, 31337, 2);
+    QCOMPARE(starts(store, true), (Starts { { 0, 5489 }, { 2, 777 }, { 3, 31337 } }));
+    const LineStore copy = store.snapshot();
+    // Emptied, the seed noted last is the next run's.
+    store.clear();
+    QCOMPARE(starts(store, true), (Starts { { 0, 777 } }));
+    run(store, 777, 4);
+    QCOMPARE(starts(store, true), (Starts { { 0, 777 } }));
+    QCOMPARE(starts(copy, false), (Starts { { 0, 5489 }, { 2, 777 }, { 3, 31337 } }));
 }
 
 void TestLineStore::runsAcrossAndUpToBlockEnds_data()

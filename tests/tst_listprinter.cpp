@@ -147,11 +147,11 @@ void TestListPrinter::everyLineOnceInOrderDownEachColumn()
     std::uniform_int_distribution<int> number(0, highest);
     LineStore store;
     for (int length : runs)
-        store.appendRun(std::size_t(length), NumberRange { 0, std::uint16_t(highest) },
-            [&] { return number(generator); });
+        store.appendRun(RunRecord { { DrawKind::Given, { 0, std::uint16_t(highest) } }, 4711 },
+            std::size_t(length), [&] { return number(generator); });
 
-    const ListPrinter printer(store, QStringLiteral("Würfelzahlen"), 4711, printed,
-        QFont(QStringLiteral("Liberation Sans")));
+    const ListPrinter printer(
+        store, QStringLiteral("Würfelzahlen"), printed, QFont(QStringLiteral("Liberation Sans")));
     QPrinter device(QPrinter::HighResolution);
     const QString path = pdfPath(QStringLiteral("lines.pdf"));
     setUp(device, path, QPageSize::A4, QPageLayout::Portrait);
@@ -189,7 +189,7 @@ void TestListPrinter::widerPagesTakeMoreColumns()
 {
     LineStore store;
     store.appendRun(3000, NumberRange { 1, 6 }, [] { return 6; });
-    const ListPrinter printer(store, QStringLiteral("Würfelzahlen"), 1, printed, QFont());
+    const ListPrinter printer(store, QStringLiteral("Würfelzahlen"), printed, QFont());
     int columns[2] = {};
     int pages[2] = {};
     for (auto orientation : { QPageLayout::Portrait, QPageLayout::Landscape }) {
@@ -209,7 +209,7 @@ void TestListPrinter::printsTheChosenPagesOnly()
 {
     LineStore store;
     store.appendRun(4000, NumberRange { 0, 10 }, [n = 0]() mutable { return n++ % 11; });
-    const ListPrinter printer(store, QStringLiteral("0 bis 10"), 1, printed, QFont());
+    const ListPrinter printer(store, QStringLiteral("0 bis 10"), printed, QFont());
     QPrinter device(QPrinter::HighResolution);
     const QString path = pdfPath(QStringLiteral("range.pdf"));
     setUp(device, path, QPageSize::A4, QPageLayout::Portrait);
@@ -229,7 +229,7 @@ void TestListPrinter::printsTheChosenPagesOnly()
 void TestListPrinter::anEmptyListPrintsOneHeaderPage()
 {
     LineStore store;
-    const ListPrinter printer(store, QStringLiteral("solange bis 6"), 0, printed, QFont());
+    const ListPrinter printer(store, QStringLiteral("solange bis 6"), printed, QFont());
     QPrinter device(QPrinter::HighResolution);
     const QString path = pdfPath(QStringLiteral("empty.pdf"));
     setUp(device, path, QPageSize::A5, QPageLayout::Portrait);
@@ -245,7 +245,7 @@ void TestListPrinter::aDeviceThatCannotBePaintedIsReported()
 {
     LineStore store;
     store.appendRun(10, NumberRange { 1, 6 }, [] { return 3; });
-    const ListPrinter printer(store, QStringLiteral("Würfelzahlen"), 1, printed, QFont());
+    const ListPrinter printer(store, QStringLiteral("Würfelzahlen"), printed, QFont());
     QPrinter device(QPrinter::HighResolution);
     setUp(device, folder.filePath(QStringLiteral("no such folder/list.pdf")), QPageSize::A4,
         QPageLayout::Portrait);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "drawrules.h"
 #include "errorcollector.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
@@ -61,12 +62,20 @@ private slots:
     void seedDialogStartsAnewOnlyWhenAsked();
     void badSeedIsRefusedInTheDialog_data();
     void badSeedIsRefusedInTheDialog();
+    void runRecordsFollowTheSeed();
+    void aRunIsReplayedFromItsRecord_data();
+    void aRunIsReplayedFromItsRecord();
 
 private:
+    // The records of the list's runs.
+    std::vector<RunRecord> records(const char *list) const;
+    // "Startwert…" in a list's menu: types seed (empty: leaves it) and closes with OK or, with
+    // anew, "Von vorn".
+    void chooseSeed(const QString &seed, bool anew);
     // The texts of the list's context menu; "" for a separator. With entry, also chooses it,
     // and answers the dialog it opens with answer.
-    QStringList contextMenu(const char *list, const QString &entry = {},
-        std::function<void(QDialog &)> answer = {});
+    QStringList contextMenu(
+        const char *list, const QString &entry = {}, std::function<void(QDialog &)> answer = {});
     void setField(const char *name, const QString &text);
     void click(const char *name);
     QStringList lines(const char *list) const;
@@ -353,9 +362,9 @@ void TestNumberLists::fullListRefusesClickAndNextClickWorks()
     click("b_nurdreistellig");
     click("b_nurdreistellig");
     QCOMPARE(errorDialogs->messages,
-        QStringList {
-            QStringLiteral("Die Liste kann nicht 6 weitere Zeilen aufnehmen: Sie enthält schon 6 von "
-                           "höchstens 10.") });
+        QStringList { QStringLiteral(
+            "Die Liste kann nicht 6 weitere Zeilen aufnehmen: Sie enthält schon 6 von "
+            "höchstens 10.") });
     QCOMPARE(lines("ListBox3").size(), 6);
 
     setField("e_anzahl", QStringLiteral("4"));
@@ -366,7 +375,8 @@ void TestNumberLists::fullListRefusesClickAndNextClickWorks()
 
 void TestNumberLists::contextMenusOfferTheDrawAndTheSeed()
 {
-    const QStringList common = { "Kopieren", "Alle kopieren", "Speichern unter…", "Drucken…", "Statistik…", "" };
+    const QStringList common
+        = { "Kopieren", "Alle kopieren", "Speichern unter…", "Drucken…", "Statistik…", "" };
     for (const char *list : { "ListBox1", "ListBox2", "ListBox3", "ListBox5" })
         QCOMPARE(contextMenu(list), (common + QStringList { "Startwert…" }));
     QCOMPARE(contextMenu("ListBox4"), (common + QStringList { "Ohne Wiederholung", "Startwert…" }));
@@ -418,8 +428,8 @@ void TestNumberLists::tooManyWithoutRepetitionDrawsNothing()
     QCOMPARE(errorDialogs->messages,
         QStringList { QStringLiteral("Ohne Wiederholung lassen sich nicht 50 Zahlen ziehen: "
                                      "Zwischen 1 und 49 liegen nur 49 verschiedene.") });
-    QCOMPARE(allLines(),
-        (QStringList { "ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5" }));
+    QCOMPARE(
+        allLines(), (QStringList { "ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5" }));
     // Nothing was drawn: the next click continues the generator's sequence unchanged.
     setField("e_anzahl", QStringLiteral("49"));
     click("b_vonabisb");
@@ -564,6 +574,162 @@ void TestNumberLists::badSeedIsRefusedInTheDialog()
     QStringList expected = expectedRun(oracle, 3, [](Oracle &o) { return o.below(6) + 1; });
     expected << expectedRun(oracle, 3, [](Oracle &o) { return o.below(6) + 1; });
     QCOMPARE(lines("ListBox2"), expected);
+}
+
+std::vector<RunRecord> TestNumberLists::records(const char *list) const
+{
+    std::vector<RunRecord> result;
+    for (const LineStore::Run &run :
+        form->findChild<NumberList *>(QLatin1String(list))->lines()->store().runs())
+        result.push_back(run.record());
+    return result;
+}
+
+void TestNumberLists::chooseSeed(const QString &seed, bool anew)
+{
+    contextMenu("ListBox3", QStringLiteral("Startwert…"), [&](QDialog &dialog) {
+        if (!seed.isEmpty())
+            dialog.findChild<QLineEdit *>()->setText(seed);
+        if (anew)
+            QTest::mouseClick(
+                dialog.findChild<QPushButton *>(QStringLiteral("vonVorn")), Qt::LeftButton);
+        else
+            dialog.accept();
+    });
+}
+
+void TestNumberLists::runRecordsFollowTheSeed()
+{
+    using Seeds = std::vector<std::pair<std::uint32_t, std::uint64_t>>;
+    const auto seeds = [this](const char *list) {
+        Seeds result;
+        for (const RunRecord &record : records(list))
+            result.emplace_back(record.seed, record.outputs);
+        return result;
+    };
+    // Started as --seed starts it; the outputs are counted across all five lists.
+    form->startFrom(5489);
+    setField("e_anzahl", QStringLiteral("8"));
+    click("b_wuerfelzahlen");
+    setField("e_anzahl", QStringLiteral("5"));
+    click("b_von0bis10");
+    setField("e_a", QStringLiteral("1"));
+    setField("e_b", QStringLiteral("99"));
+    click("b_vonabisb");
+    click("b_wuerfelzahlen");
+    QCOMPARE(seeds("ListBox2"), (Seeds { { 5489, 0 }, { 5489, 23 } }));
+    QCOMPARE(seeds("ListBox1"), (Seeds { { 5489, 8 } }));
+    // "a bis b" takes two outputs a number.
+    QCOMPARE(seeds("ListBox4"), (Seeds { { 5489, 13 } }));
+    const RunDraw vonabisb { DrawKind::VonAbisB, { 1, 99 }, false };
+    QCOMPARE(records("ListBox4").front().draw, vonabisb);
+    QCOMPARE(records("ListBox2").front().draw,
+        (RunDraw { DrawKind::Wuerfelzahlen, DrawRules::wuerfelRange, false }));
+
+    // A new seed: the next run starts its sequence. Unchanged with OK, the generator goes on;
+    // "Von vorn" starts it anew.
+    chooseSeed(QStringLiteral("777"), false);
+    click("b_wuerfelzahlen");
+    chooseSeed({}, false);
+    click("b_wuerfelzahlen");
+    chooseSeed({}, true);
+    click("b_wuerfelzahlen");
+    QCOMPARE(seeds("ListBox2"),
+        (Seeds { { 5489, 0 }, { 5489, 23 }, { 777, 0 }, { 777, 5 }, { 777, 0 } }));
+    const auto starts = [this](const char *list) {
+        std::vector<std::pair<std::int64_t, std::uint32_t>> result;
+        for (const SeedStart &start :
+            form->findChild<NumberList *>(QLatin1String(list))->lines()->store().seedStarts(true))
+            result.emplace_back(start.firstRun, start.seed);
+        return result;
+    };
+    using Starts = std::vector<std::pair<std::int64_t, std::uint32_t>>;
+    QCOMPARE(starts("ListBox2"), (Starts { { 0, 5489 }, { 2, 777 }, { 4, 777 } }));
+    QCOMPARE(starts("ListBox1"), (Starts { { 0, 5489 }, { 1, 777 } }));
+
+    // Emptied, the lists go on with the generator where it is.
+    click("b_loeschen");
+    QCOMPARE(starts("ListBox2"), (Starts { { 0, 777 } }));
+    click("b_von0bis10");
+    QCOMPARE(seeds("ListBox1"), (Seeds { { 777, 5 } }));
+    QCOMPARE(seeds("ListBox2"), Seeds {});
+    QCOMPARE(starts("ListBox1"), (Starts { { 0, 777 } }));
+}
+
+void TestNumberLists::aRunIsReplayedFromItsRecord_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<bool>("withoutRepetition");
+    QTest::newRow("0 bis 10") << QByteArray("b_von0bis10") << QByteArray("ListBox1") << false;
+    QTest::newRow("Würfelzahlen") << QByteArray("b_wuerfelzahlen") << QByteArray("ListBox2")
+                                  << false;
+    QTest::newRow("nur dreistellig")
+        << QByteArray("b_nurdreistellig") << QByteArray("ListBox3") << false;
+    QTest::newRow("a bis b") << QByteArray("b_vonabisb") << QByteArray("ListBox4") << false;
+    QTest::newRow("a bis b ohne Wiederholung")
+        << QByteArray("b_vonabisb") << QByteArray("ListBox4") << true;
+    QTest::newRow("solange bis 6")
+        << QByteArray("b_solangebis6") << QByteArray("ListBox5") << false;
+}
+
+void TestNumberLists::aRunIsReplayedFromItsRecord()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(QByteArray, list);
+    QFETCH(bool, withoutRepetition);
+    form->findChild<QAction *>(QStringLiteral("ohneWiederholung"))->setChecked(withoutRepetition);
+    setField("e_a", QStringLiteral("90"));
+    setField("e_b", QStringLiteral("7"));
+    setField("e_anzahl", QStringLiteral("37"));
+    // Runs of every list before and between, and a new seed, so that the runs begin deep into
+    // the generator's sequence.
+    for (const char *other : { "b_wuerfelzahlen", "b_vonabisb", "b_solangebis6" })
+        click(other);
+    click(button.constData());
+    form->startFrom(4711);
+    click("b_nurdreistellig");
+    click(button.constData());
+    click(button.constData());
+
+    const LineStore store = form->findChild<NumberList *>(QLatin1String(list.constData()))
+                                ->lines()
+                                ->store()
+                                .snapshot();
+    const auto runs = store.runs();
+    QVERIFY(runs.size() >= 3);
+    for (std::size_t run = runs.size() - 3; run < runs.size(); ++run) {
+        const RunRecord record = runs[run].record();
+        QStringList drawn;
+        for (int row = runs[run].first; row < store.endOf(run); ++row)
+            drawn << QString::number(store.numberAt(row));
+        // The standard MT19937 from the seed, past the outputs, mapped as the button maps.
+        Oracle oracle(record.seed);
+        oracle.skip(record.outputs);
+        QStringList expected;
+        const NumberRange range = record.draw.range;
+        const int size = range.highest - range.lowest + 1;
+        if (record.draw.withoutRepetition) {
+            for (int number : oracle.withoutRepetition(range.lowest, range.highest, 37))
+                expected << QString::number(number);
+        } else if (record.draw.kind == DrawKind::SolangeBis6) {
+            do
+                expected << QString::number(oracle.below(6) + 1);
+            while (expected.last() != QStringLiteral("6"));
+        } else {
+            for (int k = 0; k < 37; ++k)
+                expected << QString::number(range.lowest
+                    + (record.draw.kind == DrawKind::VonAbisB ? oracle.remainder(size)
+                                                              : oracle.below(std::uint32_t(size))));
+        }
+        QCOMPARE(drawn, expected);
+        // The program's own replay draws them again, from any place the generator is at.
+        QStringList replayed;
+        for (std::uint16_t number : DrawRules::replay(record, 37))
+            replayed << QString::number(number);
+        QCOMPARE(replayed, expected);
+    }
+    QCOMPARE(runs.back().record().draw.withoutRepetition, withoutRepetition);
 }
 
 QTEST_MAIN(TestNumberLists)

@@ -45,6 +45,7 @@ private slots:
     void theQuestionNamesThePagesInGerman();
     void statisticsPrintOnOnePage();
     void longFrequencyTableGoesOnWholeOnFurtherPages();
+    void printoutsNameTheSeedsTheLinesCameFrom();
 
 private:
     struct Preview
@@ -96,7 +97,7 @@ void TestPrinting::init()
     form = std::make_unique<Tfgenerator>();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    randseed = 4711;
+    form->startFrom(4711);
 }
 
 void TestPrinting::cleanup()
@@ -186,8 +187,7 @@ void TestPrinting::menuAndCtrlPOpenThePreview()
     QCOMPARE(preview->title, QStringLiteral("Druckvorschau – ") + view->caption());
     // The preview shows the pages the list takes on the printer it was opened with.
     QPrinter printer(QPrinter::HighResolution);
-    const ListPrinter pages(
-        view->lines()->store(), view->caption(), SeedInUse(), QDateTime(), view->font());
+    const ListPrinter pages(view->lines()->store(), view->caption(), QDateTime(), view->font());
     QCOMPARE(preview->pages, pages.pageCount(printer));
 }
 
@@ -209,8 +209,7 @@ void TestPrinting::manyPagesAreAskedAboutFirst()
     fill("b_wuerfelzahlen", lines);
     NumberList *view = list("ListBox2");
     QPrinter printer(QPrinter::HighResolution);
-    const ListPrinter pages(
-        view->lines()->store(), view->caption(), SeedInUse(), QDateTime(), view->font());
+    const ListPrinter pages(view->lines()->store(), view->caption(), QDateTime(), view->font());
     QCOMPARE(pages.pageCount(printer) > PrintPreview::pagesWithoutQuestion, lines > 1000);
 
     PrintPreview::setNextAnswer(answer);
@@ -229,7 +228,7 @@ void TestPrinting::theQuestionNamesThePagesInGerman()
     NumberList *view = list("ListBox2");
     QPrinter printer(QPrinter::HighResolution);
     const int pages
-        = ListPrinter(view->lines()->store(), view->caption(), 0, QDateTime(), view->font())
+        = ListPrinter(view->lines()->store(), view->caption(), QDateTime(), view->font())
               .pageCount(printer);
     QString asked;
     QTimer::singleShot(0, this, [&] {
@@ -312,6 +311,50 @@ void TestPrinting::longFrequencyTableGoesOnWholeOnFurtherPages()
         QVERIFY2(it.value() == 1, qPrintable(QString::number(it.key())));
     for (int page = 1; page <= count; ++page)
         QVERIFY(text.contains(QStringLiteral("Seite %1 von %2").arg(page).arg(count)));
+}
+
+void TestPrinting::printoutsNameTheSeedsTheLinesCameFrom()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    const auto printed = [this](const auto &printout, const QString &name) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString path = folder.filePath(name);
+        printer.setOutputFileName(path);
+        printout.print(printer);
+        return run("pdftotext", { "-layout", path, "-" }).split(QLatin1Char('\f'));
+    };
+    NumberList *view = list("ListBox2");
+    const auto listPages = [&] {
+        return printed(
+            ListPrinter(view->lines()->store(), view->caption(), QDateTime(), view->font()),
+            QStringLiteral("seeds.pdf"));
+    };
+    // Started from 4711; a new seed no line came from yet changes no page.
+    fill("b_wuerfelzahlen", 3000, 2);
+    form->startFrom(777);
+    QStringList pages = listPages();
+    QVERIFY(pages.size() > 2);
+    for (const QString &page : pages.mid(0, pages.size() - 1))
+        QVERIFY2(page.contains(QStringLiteral("Startwert 4711 · 6.000 Zeilen")), qPrintable(page));
+    // Lines from two seeds: every page names both, per run.
+    fill("b_wuerfelzahlen", 10);
+    pages = listPages();
+    for (const QString &page : pages.mid(0, pages.size() - 1))
+        QVERIFY2(
+            page.contains(QStringLiteral("Startwert 777 ab Lauf 3; Lauf 1–2: 4711 · 6.010 Zeilen")),
+            qPrintable(page));
+    // The statistics printout names them as its window does, with the seed in use for the next
+    // run.
+    form->startFrom(10);
+    StatisticsWindow *window = openStatistics("ListBox2");
+    QVERIFY(window);
+    const QString statistics
+        = printed(window->printout(), QStringLiteral("statistics-seeds.pdf")).join(QString());
+    QVERIFY2(statistics.contains(QStringLiteral("Startwert 10 ab Lauf 4; Lauf 3: 777; Lauf 1–2: "
+                                                "4711")),
+        qPrintable(statistics));
 }
 
 QTEST_MAIN(TestPrinting)

@@ -24,6 +24,8 @@ private slots:
     void randomizeTakesTickCount();
     void seedWithRestartsTheSequence_data();
     void seedWithRestartsTheSequence();
+    void positionCountsTheOutputsSinceSeeding_data();
+    void positionCountsTheOutputsSinceSeeding();
 };
 
 void TestRandom::outputsFollowStandardSequence_data()
@@ -168,9 +170,61 @@ void TestRandom::seedWithRestartsTheSequence()
             NextRandomOutput();
     SeedWith(seed);
     QCOMPARE(SeedInUse(), seed);
+    // Where it stands is counted from the new seed, whatever was drawn before.
+    QCOMPARE(CurrentPosition().seed, seed);
+    QCOMPARE(CurrentPosition().outputs, 0u);
     std::mt19937 oracle(seed);
     for (int k = 0; k < 1000; ++k)
         QCOMPARE(NextRandomOutput(), oracle());
+    QCOMPARE(CurrentPosition().seed, seed);
+    QCOMPARE(CurrentPosition().outputs, 1000u);
+}
+
+void TestRandom::positionCountsTheOutputsSinceSeeding_data()
+{
+    // How the seed is set: SeedWith, or randseed directly as the tests do, which restarts the
+    // sequence at the next draw just as well.
+    QTest::addColumn<bool>("direct");
+    QTest::newRow("SeedWith") << false;
+    QTest::newRow("randseed") << true;
+}
+
+void TestRandom::positionCountsTheOutputsSinceSeeding()
+{
+    QFETCH(bool, direct);
+    const std::uint32_t seed = std::random_device {}();
+    qInfo("seed %u", seed);
+    std::mt19937 steps(seed);
+    SeedWith(12345);
+    for (int k = 0; k < 50; ++k)
+        NextRandomOutput();
+    if (direct)
+        randseed = std::int32_t(seed);
+    else
+        SeedWith(seed);
+    QCOMPARE(CurrentPosition().seed, seed);
+    QCOMPARE(CurrentPosition().outputs, 0u);
+    // Draws of either width, past several regenerations of the state: the standard sequence,
+    // seeded and past the counted outputs, gives the next output.
+    std::uint64_t given = 0;
+    for (int k = 0; k < 200; ++k) {
+        const int draws = int(steps() % 40);
+        for (int d = 0; d < draws; ++d) {
+            if (steps() % 2) {
+                Random(std::int64_t { 1000 });
+                given += 2;
+            } else {
+                Random(std::int32_t { 6 });
+                given += 1;
+            }
+        }
+        QCOMPARE(CurrentPosition().seed, seed);
+        QCOMPARE(CurrentPosition().outputs, given);
+        std::mt19937 oracle(seed);
+        oracle.discard(given);
+        QCOMPARE(NextRandomOutput(), oracle());
+        ++given;
+    }
 }
 
 QTEST_APPLESS_MAIN(TestRandom)

@@ -19,9 +19,6 @@
 
 namespace {
 
-// The statistics window of a list is named after the list, with this in front.
-const QString statisticsPrefix = QStringLiteral("Statistik_");
-
 std::uint16_t readWord(const QLineEdit *field)
 {
     return StrToWord(field->text().toStdString());
@@ -74,11 +71,17 @@ Tfgenerator::Tfgenerator(QWidget *parent)
     ListBox3->setCaption(b_nurdreistellig->text());
     ListBox4->setCaption(b_vonabisb->text());
     ListBox5->setCaption(b_solangebis6->text());
+    // Each list knows the draw its button makes, and so what its statistics count.
+    ListBox1->lines()->setDrawKind(DrawKind::Von0bis10);
+    ListBox2->lines()->setDrawKind(DrawKind::Wuerfelzahlen);
+    ListBox3->lines()->setDrawKind(DrawKind::Dreistellig);
+    ListBox4->lines()->setDrawKind(DrawKind::VonAbisB);
+    ListBox5->lines()->setDrawKind(DrawKind::SolangeBis6);
     auto *ohneWiederholung = new QAction(QStringLiteral("Ohne Wiederholung"), ListBox4);
     ohneWiederholung->setObjectName(QStringLiteral("ohneWiederholung"));
     ohneWiederholung->setCheckable(true);
     ListBox4->addOption(ohneWiederholung);
-    for (NumberList *list : { ListBox1, ListBox2, ListBox3, ListBox4, ListBox5 }) {
+    for (NumberList *list : lists()) {
         connect(list, &NumberList::statisticsRequested, this,
             [this, list] { EventTrap::run(list, [this, list] { showStatistics(list); }); });
         connect(list, &NumberList::printRequested, this,
@@ -100,35 +103,36 @@ Tfgenerator::Tfgenerator(QWidget *parent)
     noteSeed(SeedInUse());
 }
 
+std::array<NumberList *, 5> Tfgenerator::lists() const
+{
+    return { ListBox1, ListBox2, ListBox3, ListBox4, ListBox5 };
+}
+
 void Tfgenerator::b_loeschenClick(QObject *)
 {
-    // The emptied lists start again with the seed in use. Their one entry is made before anything
-    // is cleared, so that running out of memory leaves the lists and their seeds as they were.
-    QList<SeedStart> fresh;
-    fresh.append({ 0, SeedInUse() });
-    for (NumberList *list : { ListBox1, ListBox2, ListBox3, ListBox4, ListBox5 }) {
+    // The emptied lists start again with the seed in use.
+    for (NumberList *list : lists()) {
         list->lines()->clear();
-        seedStarts[list] = fresh;
+        list->lines()->noteSeeding(SeedInUse());
     }
-    for (NumberList *list : { ListBox1, ListBox2, ListBox3, ListBox4, ListBox5 })
-        showSeeds(list);
 }
 
 void Tfgenerator::b_nurdreistelligClick(QObject *)
 {
     const std::uint16_t anzahl = readWord(e_anzahl);
-    ListBox3->lines()->appendRun(anzahl, DrawRules::dreistelligRange, DrawRules::dreistellig);
+    ListBox3->lines()->drawRun(anzahl);
 }
 
 void Tfgenerator::b_solangebis6Click(QObject *)
 {
-    ListBox5->lines()->appendRun(DrawRules::solangebis6(), DrawRules::wuerfelRange);
+    // The count plays no part: the run ends with the first six.
+    ListBox5->lines()->drawRun(0);
 }
 
 void Tfgenerator::b_von0bis10Click(QObject *)
 {
     const std::uint16_t anzahl = readWord(e_anzahl);
-    ListBox1->lines()->appendRun(anzahl, DrawRules::von0bis10Range, DrawRules::von0bis10);
+    ListBox1->lines()->drawRun(anzahl);
 }
 
 void Tfgenerator::b_vonabisbClick(QObject *)
@@ -136,18 +140,15 @@ void Tfgenerator::b_vonabisbClick(QObject *)
     const std::uint16_t a = readWord(e_a);
     const std::uint16_t b = readWord(e_b);
     const std::uint16_t anzahl = readWord(e_anzahl);
-    const NumberRange range = DrawRules::vonabisbRange(a, b);
-    if (drawsWithoutRepetition()) {
-        // Refused before anything is drawn, so the generator goes on as if not clicked.
-        if (anzahl > DrawRules::sizeOf(range))
-            throw ETooFewNumbersError("Ohne Wiederholung lassen sich nicht " + std::to_string(anzahl)
-                + " Zahlen ziehen: Zwischen " + std::to_string(range.lowest) + " und "
-                + std::to_string(range.highest) + " liegen nur "
-                + std::to_string(DrawRules::sizeOf(range)) + " verschiedene");
-        ListBox4->lines()->appendRun(anzahl, range, DrawRules::OhneWiederholung(range), true);
-        return;
-    }
-    ListBox4->lines()->appendRun(anzahl, range, [range] { return DrawRules::vonabisb(range); });
+    const RunDraw draw { DrawKind::VonAbisB, DrawRules::vonabisbRange(a, b),
+        drawsWithoutRepetition() };
+    // Refused before anything is drawn, so the generator goes on as if not clicked.
+    if (draw.withoutRepetition && anzahl > DrawRules::sizeOf(draw.range))
+        throw ETooFewNumbersError("Ohne Wiederholung lassen sich nicht " + std::to_string(anzahl)
+            + " Zahlen ziehen: Zwischen " + std::to_string(draw.range.lowest) + " und "
+            + std::to_string(draw.range.highest) + " liegen nur "
+            + std::to_string(DrawRules::sizeOf(draw.range)) + " verschiedene");
+    ListBox4->lines()->drawRun(draw, anzahl);
 }
 
 bool Tfgenerator::drawsWithoutRepetition() const
@@ -158,29 +159,18 @@ bool Tfgenerator::drawsWithoutRepetition() const
 void Tfgenerator::b_wuerfelzahlenClick(QObject *)
 {
     const std::uint16_t anzahl = readWord(e_anzahl);
-    ListBox2->lines()->appendRun(anzahl, DrawRules::wuerfelRange, DrawRules::wuerfelzahl);
+    ListBox2->lines()->drawRun(anzahl);
 }
 
 void Tfgenerator::showStatistics(NumberList *list)
 {
-    // One window per list, found again by its name.
-    const QString name = statisticsPrefix + list->objectName();
-    auto *window = findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+    // One window per list, kept by the list while it is open.
+    QWidget *window = list->statisticsWindow();
     if (!window) {
-        const auto kind
-            = list == ListBox5 ? FrequencyTable::Kind::RunLengths : FrequencyTable::Kind::Numbers;
-        std::optional<NumberRange> range;
-        if (list == ListBox1)
-            range = DrawRules::von0bis10Range;
-        else if (list == ListBox2 || list == ListBox5)
-            range = DrawRules::wuerfelRange;
-        else if (list == ListBox3)
-            range = DrawRules::dreistelligRange;
-        window = ListTools::get().createStatisticsWindow(list, kind, range, this);
-        window->setObjectName(name);
+        window = ListTools::get().createStatisticsWindow(list, this);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        list->setStatisticsWindow(window);
     }
-    showSeeds(list);
     window->show();
     window->raise();
     window->activateWindow();
@@ -201,24 +191,8 @@ void Tfgenerator::startFrom(std::uint32_t seed)
 
 void Tfgenerator::noteSeed(std::uint32_t seed)
 {
-    for (NumberList *list : { ListBox1, ListBox2, ListBox3, ListBox4, ListBox5 }) {
-        const auto runs = std::int64_t(list->lines()->store().runs().size());
-        QList<SeedStart> &starts = seedStarts[list];
-        // A seed no run came from yet is simply replaced.
-        if (!starts.isEmpty() && starts.last().firstRun == runs)
-            starts.last().seed = seed;
-        else
-            starts.append({ runs, seed });
-        showSeeds(list);
-    }
-}
-
-void Tfgenerator::showSeeds(NumberList *list)
-{
-    // Only an open statistics window shows the seeds: none open, nothing is loaded for them.
-    const QString name = statisticsPrefix + list->objectName();
-    if (auto *window = findChild<QWidget *>(name, Qt::FindDirectChildrenOnly))
-        ListTools::get().showSeed(window, seedStarts[list]);
+    for (NumberList *list : lists())
+        list->lines()->noteSeeding(seed);
 }
 
 void Tfgenerator::FormCreate(QObject *)

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "seedstart.h"
-
-#include <QList>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
-#include <map>
 
 class NumberList;
 class QLabel;
@@ -44,12 +41,10 @@ private:
     void chooseSeed();
     // Whether "a bis b" draws without repetition ("Ohne Wiederholung" in its list's menu).
     bool drawsWithoutRepetition() const;
-    // Notes that every list's next run comes from seed, and shows it in the statistics.
+    // Notes in every list that its next run comes from seed.
     void noteSeed(std::uint32_t seed);
-    void showSeeds(NumberList *list);
-
-    // Per list, the seeds its runs came from: lines drawn before a new seed keep their old one.
-    std::map<const NumberList *, QList<SeedStart>> seedStarts;
+    // The five lists, in the order of their buttons.
+    std::array<NumberList *, 5> lists() const;
 
     QPushButton *BitBtn1;
     QPushButton *b_von0bis10;

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pageheader.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QStringList>
+
+QString PageHeader::seedText(std::span<const SeedStart> starts, const QString &oneSeed)
+{
+    if (starts.size() == 1)
+        return oneSeed.arg(starts.front().seed);
+    QStringList parts { QStringLiteral("Startwert %1 ab Lauf %2")
+                            .arg(starts.back().seed)
+                            .arg(starts.back().firstRun + 1) };
+    for (auto k = starts.size() - 1; k > 0; --k) {
+        const std::int64_t first = starts[k - 1].firstRun + 1;
+        const std::int64_t last = starts[k].firstRun;
+        parts << (first == last
+                ? QStringLiteral("Lauf %1: %2").arg(first).arg(starts[k - 1].seed)
+                : QStringLiteral("Lauf %1–%2: %3").arg(first).arg(last).arg(starts[k - 1].seed));
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+void PageHeader::paint(QPainter &painter, const QString &title, const QFont &titleFont,
+    const QFont &pageFont, int page, int pages)
+{
+    const double baseline = QFontMetricsF(titleFont, painter.device()).ascent();
+    painter.setFont(titleFont);
+    painter.drawText(QPointF(0, baseline), title);
+    const QString pageText = QStringLiteral("Seite %1 von %2").arg(page).arg(pages);
+    painter.setFont(pageFont);
+    painter.drawText(
+        QPointF(painter.device()->width()
+                - QFontMetricsF(pageFont, painter.device()).horizontalAdvance(pageText),
+            baseline),
+        pageText);
+}
