@@ -245,7 +245,7 @@ public:
     ~SaveWait() override
     {
         qApp->removeEventFilter(this);
-        delete progress;
+        hideProgress();
     }
     SaveWait(const SaveWait &) = delete;
     SaveWait &operator=(const SaveWait &) = delete;
@@ -285,7 +285,11 @@ public:
     }
 
     // The progress goes before a warning asks for the user's attention.
-    void hideProgress() { delete progress; }
+    void hideProgress()
+    {
+        progressObject = nullptr;
+        delete progress.data();
+    }
     bool wasCancelled() const { return cancelled; }
     bool programEnds() const { return programEnding; }
     // The window whose close waited for the save: closed once the save is done, if the save wrote
@@ -303,7 +307,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // QProgressDialog::cancel() hides the dialog and says so only when asked.
-        if (event->type() == QEvent::Hide && progress && watched == progress)
+        // Compared as an object: a dialog being destroyed is a QProgressDialog no more.
+        if (event->type() == QEvent::Hide && watched == progressObject)
             QTimer::singleShot(0, this, [this] {
                 if (progress && progress->wasCanceled())
                     cancel();
@@ -355,6 +360,7 @@ private:
         if (progress || job->hasEnded())
             return;
         progress = new QProgressDialog(parent);
+        progressObject = progress.data();
         progress->setWindowTitle(title);
         progress->setWindowModality(Qt::ApplicationModal);
         progress->setAutoClose(false);
@@ -406,6 +412,7 @@ private:
     QTimer shower;
     QTimer ticker;
     QPointer<QProgressDialog> progress;
+    QObject *progressObject = nullptr;
     QProgressBar *bar = nullptr;
     bool woken = false;
     bool cancelled = false;

@@ -97,7 +97,7 @@ private:
         std::unique_lock lock(mutex);
         released = false;
         waiting = call;
-        if (!changed.wait_for(lock, std::chrono::seconds(20), [this] { return released; }))
+        if (!changed.wait_for(lock, std::chrono::seconds(5), [this] { return released; }))
             ++givenUp;
         waiting = 0;
     }

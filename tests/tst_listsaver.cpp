@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -857,6 +858,10 @@ void TestListSaver::cancelDuringEveryCallKeepsTheOldFile()
         SlowFileOperations slow;
         slow.holdAt(holdAt);
         ListSaver::setFileOperationsForTesting(&slow);
+        const auto letGo = qScopeGuard([&slow] {
+            slow.release();
+            ListSaver::waitForLastSave();
+        });
         held = false;
         bool stillSaving = false;
         QTimer press;
@@ -933,6 +938,11 @@ void TestListSaver::closingDuringSaveAsks()
     // Held in the file's sync: lstat, the folder, the new file, its permissions, one write.
     slow.holdAt(6);
     ListSaver::setFileOperationsForTesting(&slow);
+    // Whatever fails, the save's thread is let go before the file operations go.
+    const auto letGo = qScopeGuard([&slow] {
+        slow.release();
+        ListSaver::waitForLastSave();
+    });
     QStringList questions;
     ListSaver::setWarnerForTesting([&](QMessageBox &box) {
         questions << box.text();
@@ -981,6 +991,10 @@ void TestListSaver::secondSaveWaitsForTheFirst()
     slow.holdAt(6);
     ListSaver::setFileOperationsForTesting(&slow);
     ListSaver::setProgressDelayForTesting(0);
+    const auto letGo = qScopeGuard([&slow] {
+        slow.release();
+        ListSaver::waitForLastSave();
+    });
     QTimer press;
     connect(&press, &QTimer::timeout, list.get(), [&] {
         if (QProgressDialog *progress = visibleProgress(); progress && slow.holding() != 0) {
