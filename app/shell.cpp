@@ -7,7 +7,6 @@
 #include "listtools.h"
 #include "strtoint.h"
 #include "tfgenerator.h"
-#include "toolsmodule.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -74,7 +73,12 @@ int runShell(int argc, char *argv[])
     // Lets the desktop match the window with its menu entry, trimbalo.desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("trimbalo"));
 
-    ListTools::setSource(&ToolsModule::load);
+    // The plugins for printing and the statistics, loaded the first time a list asks for one of
+    // them: where the package installs them, relative to the program, or below the program, as in
+    // the build tree.
+    const QString folder = QCoreApplication::applicationDirPath();
+    ListTools::setPluginFolders({ folder + QStringLiteral("/" TRIMBALO_PLUGINS_FROM_PROGRAM),
+        folder + QStringLiteral("/plugins") });
     Tfgenerator window;
     fgenerator = &window;
     ErrorDialog::setMainWindow(&window);

@@ -5,9 +5,9 @@
 // 10 million lines: memory per line and scrolling to the end.
 #include "drawrules.h"
 #include "fileoperations.h"
+#include "linetextreader.h"
 #include "listprinter.h"
 #include "listsaver.h"
-#include "listtoolkit.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
@@ -406,6 +406,34 @@ void BM_SaveSlowDiskAnswer(benchmark::State &state)
     state.SetLabel("slowest answer of the window, 2 million lines, each write 0.2 s");
 }
 BENCHMARK(BM_SaveSlowDiskAnswer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Reading the saved 10 million lines back, as "Öffnen…" reads a file: from the file system (its
+// pages cached after the save), a mebibyte at a time, into a list of its own.
+void BM_Read(benchmark::State &state)
+{
+    const auto format
+        = state.range(0) == 0 ? LineTextWriter::Format::Text : LineTextWriter::Format::Csv;
+    if (!ListSaver::save(nullptr, savedList().lines()->store(), savedFile, format))
+        state.SkipWithError("the save failed");
+    std::vector<char> chunk(std::size_t(1) << 20);
+    for (auto _ : state) {
+        QFile file(savedFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("the file does not open");
+            break;
+        }
+        LineTextReader reader(LineTextReader::Kind::Numbers, DrawRules::wuerfelRange);
+        qint64 length = 0;
+        while ((length = file.read(chunk.data(), qint64(chunk.size()))) > 0)
+            reader.feed(chunk.data(), std::size_t(length));
+        const LineTextReader::Result read = reader.finish();
+        if (read.lines.lineCount() != savedLines)
+            state.SkipWithError("lines missing");
+    }
+    QFile::remove(savedFile);
+    state.SetLabel(format == LineTextWriter::Format::Text ? "10 million lines of text"
+                                                          : "10 million lines of CSV");
+}
+BENCHMARK(BM_Read)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A dice list of 65,535 lines printed to a PDF file, as "Drucken…" prints it.
 void BM_PrintList(benchmark::State &state)
@@ -590,7 +618,6 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
-    ListTools::setSource(&ListToolKit::instance);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

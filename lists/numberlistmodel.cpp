@@ -28,6 +28,14 @@ void NumberListModel::clear()
     endResetModel();
 }
 
+LineStore NumberListModel::replaceLines(LineStore lines)
+{
+    beginResetModel();
+    std::swap(lineStore, lines);
+    endResetModel();
+    return lines;
+}
+
 void NumberListModel::noteSeeding(std::uint32_t seed)
 {
     lineStore.noteSeeding(seed);

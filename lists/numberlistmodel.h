@@ -75,6 +75,8 @@ public:
         appendRun(run.size(), range, [next = run.begin()]() mutable { return *next++; });
     }
     void clear();
+    // Puts lines in place of the list's lines, which it returns.
+    LineStore replaceLines(LineStore lines);
     // The random generator was started anew from seed: the next run comes from it.
     void noteSeeding(std::uint32_t seed);
 

@@ -30,7 +30,15 @@ const std::array<NumberText, 65536> &numberTexts()
     return table;
 }
 
-constexpr std::string_view csvHeader = "Lauf;Zeile;Zahl\n";
+constexpr std::string_view csvHeader
+    = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle\n";
+
+// The end of every CSV row but a run's first: its five empty cells, padded for an eight-byte copy.
+constexpr char emptyRunColumns[8] = ";;;;;\n";
+constexpr std::size_t emptyRunColumnsLength = 6;
+// A CSV row without its run's columns: "run;counter;number" and the empty cells.
+constexpr std::size_t plainCsvRowBytes
+    = sizeof "2147483647;65535;65535" - 1 + emptyRunColumnsLength;
 
 // Each line is written with fixed-size copies of up to eight bytes, so a buffer keeps this much
 // room past the longest line.
@@ -47,20 +55,14 @@ LineTextWriter::LineTextWriter(const LineStore &store, Format format, std::vecto
     , format(format)
     , headerPending(format == Format::Csv)
 {
-    // Sorted and merged, so every line goes out once, in the list's order.
-    std::sort(given.begin(), given.end(),
-        [](const RowSpan &a, const RowSpan &b) { return a.first < b.first; });
-    for (const RowSpan &s : given) {
-        const RowSpan clipped { std::max(s.first, 0), std::min(s.last, store.lineCount() - 1) };
-        if (clipped.first > clipped.last)
-            continue;
-        if (!spans.empty() && clipped.first <= spans.back().last + 1)
-            spans.back().last = std::max(spans.back().last, clipped.last);
-        else
-            spans.push_back(clipped);
+    // Within the store, sorted and merged, so every line goes out once, in the list's order.
+    for (RowSpan &s : given)
+        s = { std::max(s.first, 0), std::min(s.last, store.lineCount() - 1) };
+    spans = normalizedSpans(std::move(given));
+    for (const RowSpan &s : spans) {
+        lines += s.size();
+        runHeads += store.runOf(s.last) - store.runOf(s.first) + 1;
     }
-    for (const RowSpan &s : spans)
-        lines += s.last - s.first + 1;
     if (!spans.empty())
         seek(spans.front().first);
 }
@@ -73,7 +75,10 @@ std::size_t LineTextWriter::lineBound() const
 
 std::size_t LineTextWriter::sizeBound() const
 {
-    return (headerPending ? csvHeader.size() : 0) + std::size_t(lines) * lineBound() + slack;
+    if (format == Format::Text)
+        return std::size_t(lines) * lineBound() + slack;
+    return (headerPending ? csvHeader.size() : 0) + std::size_t(lines) * plainCsvRowBytes
+        + std::size_t(runHeads) * (maxLineBytes - plainCsvRowBytes) + slack;
 }
 
 void LineTextWriter::seek(int at)
@@ -86,6 +91,31 @@ void LineTextWriter::seek(int at)
     counter = store.counterAt(at);
     counterLength = std::size_t(
         std::to_chars(counterText, counterText + sizeof counterText, counter).ptr - counterText);
+    runColumnsPending = true;
+}
+
+void LineTextWriter::formRunColumns()
+{
+    const NumberRange range = store.runs()[run].range;
+    char *const end = runColumns + sizeof runColumns;
+    char *out = runColumns;
+    *out++ = ';';
+    out = std::to_chars(out, end, range.lowest).ptr;
+    *out++ = ';';
+    out = std::to_chars(out, end, range.highest).ptr;
+    const std::string_view repetition
+        = store.isWithoutRepetition(int(run)) ? std::string_view(";ja;") : ";nein;";
+    out = std::copy(repetition.begin(), repetition.end(), out);
+    if (const std::optional<RunSeed> seed = runSeeds ? runSeeds(int(run)) : std::nullopt) {
+        out = std::to_chars(out, end, seed->seed).ptr;
+        *out++ = ';';
+        out = std::to_chars(out, end, seed->position).ptr;
+    } else {
+        *out++ = ';';
+    }
+    *out++ = '\n';
+    runColumnsLength = std::size_t(out - runColumns);
+    runColumnsPending = false;
 }
 
 std::size_t LineTextWriter::write(char *out, std::size_t size)
@@ -121,7 +151,16 @@ std::size_t LineTextWriter::write(char *out, std::size_t size)
         }
         std::memcpy(out, number.digits, 8);
         out += number.length;
-        *out++ = '\n';
+        if (!csv) {
+            *out++ = '\n';
+        } else if (runColumnsPending) {
+            formRunColumns();
+            std::memcpy(out, runColumns, runColumnsLength);
+            out += runColumnsLength;
+        } else {
+            std::memcpy(out, emptyRunColumns, 8);
+            out += emptyRunColumnsLength;
+        }
         ++written;
 
         // The counter is a 16-bit number that numbers on from 0 after 65,535.

@@ -2,14 +2,23 @@
 #pragma once
 
 #include "linestore.h"
+#include "rowspans.h"
+#include "runseed.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 // Forms the text of a list's lines, the one path for the clipboard and for files:
 // - Text: the lines as shown, each followed by "\n";
-// - Csv: a header "Lauf;Zeile;Zahl", then one row per line: its run (1 for the first click since
-//   the list was last emptied), its counter and its number.
+// - Csv: a header "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle", then one row per
+//   line: its run (1 for the first click since the list was last emptied), its counter and its
+//   number; then, on the first row of each run written and empty on every other row, what the
+//   run was drawn from: its range (Von, Bis), "ja" or "nein" for drawn without repetition, and
+//   the seed the generator was started from and the generator's position in that seeding when
+//   the run began (Startwert, Stelle; both empty where the seed is not known). The first three
+//   columns are those of files saved before the others were added, so a spreadsheet reads both.
 // The text is ASCII (so also UTF-8) and is formed into buffers of the caller's size, as often as
 // needed, so that writing a list of any length takes a fixed amount of memory. The writer reads a
 // snapshot of the store taken when it was made: the text is the list as it was then, whatever
@@ -19,16 +28,15 @@ class LineTextWriter
 public:
     enum class Format { Text, Csv };
 
-    // Rows first to last of the store, both included.
-    struct RowSpan
-    {
-        int first;
-        int last;
-    };
+    using RowSpan = ::RowSpan;
 
-    // The longest line either format forms; a buffer of this much room, plus a few bytes, always
-    // takes one more line.
-    static constexpr std::size_t maxLineBytes = 24;
+    // The seed and position a run (an index into the store's runs) was drawn from, if known.
+    using RunSeeds = std::function<std::optional<RunSeed>(int run)>;
+
+    // The longest line either format forms, a run's first CSV row at the largest values; a
+    // buffer of this much room, plus a few bytes, always takes one more line.
+    static constexpr std::size_t maxLineBytes
+        = sizeof "2147483647;65535;65535;65535;65535;nein;4294967295;18446744073709551615\n" - 1;
 
     // Every line of store.
     LineTextWriter(const LineStore &store, Format format);
@@ -38,6 +46,10 @@ public:
     // Writes the next lines into out, which has room for size bytes, and returns how many bytes
     // it wrote: whole lines only, and 0 once everything is written.
     std::size_t write(char *out, std::size_t size);
+
+    // Where the CSV's Startwert and Stelle come from; called once for each run written, before
+    // its first row. Without it the two columns stay empty.
+    void setRunSeeds(RunSeeds seeds) { runSeeds = std::move(seeds); }
 
     bool atEnd() const { return !headerPending && span == spans.size(); }
     std::int64_t lineCount() const { return lines; }
@@ -50,11 +62,16 @@ private:
     void seek(int row);
     // The longest line of the format.
     std::size_t lineBound() const;
+    // Forms the CSV columns of the run's first row written, from ";Von" to the line's end.
+    void formRunColumns();
 
     const LineStore store;
     Format format;
-    std::vector<RowSpan> spans;
+    RowSpans spans;
+    RunSeeds runSeeds;
     std::int64_t lines = 0;
+    // How many times a run's columns are written: once for each run in each span.
+    std::int64_t runHeads = 0;
     std::int64_t written = 0;
     bool headerPending;
 
@@ -68,4 +85,7 @@ private:
     char counterText[8] = {};
     std::size_t counterLength = 0;
     std::uint16_t counter = 0;
+    bool runColumnsPending = false;
+    char runColumns[64] = {};
+    std::size_t runColumnsLength = 0;
 };

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "drawrules.h"
 #include "linetextwriter.h"
 
 #include <QTest>
 
+#include <charconv>
+#include <iterator>
 #include <numeric>
 
 namespace {
@@ -11,6 +14,7 @@ using Format = LineTextWriter::Format;
 using Spans = std::vector<LineTextWriter::RowSpan>;
 
 constexpr NumberRange anyNumber { 0, 65535 };
+const QByteArray csvHeader = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle\n";
 
 // Runs of 3, 1 and 2 lines.
 LineStore smallList()
@@ -48,14 +52,35 @@ QByteArray expectedText(const LineStore &store, Format format, std::vector<int> 
         rows.resize(std::size_t(store.lineCount()));
         std::iota(rows.begin(), rows.end(), 0);
     }
-    QByteArray text = format == Format::Csv ? "Lauf;Zeile;Zahl\n" : "";
-    for (const int row : rows) {
-        if (format == Format::Csv)
-            text += QByteArray::number(store.runOf(row) + 1) + ';'
-                + QByteArray::number(store.counterAt(row)) + ';'
-                + QByteArray::number(store.numberAt(row)) + '\n';
-        else
-            text += QByteArray::fromStdString(store.lineAt(row)) + '\n';
+    QByteArray text = format == Format::Csv ? csvHeader : "";
+    // Appended in place: millions of lines, and each allocation counts under the sanitizers.
+    const auto append = [&text](std::int64_t number, char after) {
+        char digits[24];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+        text.append(digits, qsizetype(end - digits));
+        text.append(after);
+    };
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const int row = rows[k];
+        const int run = store.runOf(row);
+        if (format == Format::Csv) {
+            append(std::int64_t(run) + 1, ';');
+            append(store.counterAt(row), ';');
+            append(store.numberAt(row), ';');
+            // The run's columns on the first row written of each run, and again after a gap.
+            if (k == 0 || rows[k - 1] != row - 1 || store.runOf(rows[k - 1]) != run) {
+                const NumberRange range = store.runs()[std::size_t(run)].range;
+                append(range.lowest, ';');
+                append(range.highest, ';');
+                text.append(store.isWithoutRepetition(run) ? "ja;;\n" : "nein;;\n");
+            } else {
+                text.append(";;;;\n");
+            }
+        } else {
+            const std::string line = store.lineAt(row);
+            text.append(line.data(), qsizetype(line.size()));
+            text.append('\n');
+        }
     }
     return text;
 }
@@ -72,6 +97,8 @@ private slots:
     void textOfSelectedLines_data();
     void textOfSelectedLines();
     void csvOfWholeList();
+    void csvRunColumns_data();
+    void csvRunColumns();
     void emptyList_data();
     void emptyList();
     void anyBufferSizeGivesSameText_data();
@@ -116,7 +143,53 @@ void TestLineTextWriter::csvOfWholeList()
     const LineStore store = smallList();
     LineTextWriter writer(store, Format::Csv);
     QCOMPARE(writeAll(writer, 4096),
-        QByteArray("Lauf;Zeile;Zahl\n1;1;10\n1;2;11\n1;3;12\n2;1;999\n3;1;0\n3;2;65535\n"));
+        csvHeader
+            + "1;1;10;0;65535;nein;;\n1;2;11;;;;;\n1;3;12;;;;;\n2;1;999;0;65535;nein;;\n"
+              "3;1;0;0;65535;nein;;\n3;2;65535;;;;;\n");
+}
+
+void TestLineTextWriter::csvRunColumns_data()
+{
+    QTest::addColumn<Spans>("spans");
+    QTest::addColumn<QByteArray>("rows");
+    QTest::newRow("whole list") << Spans { { 0, 5 } }
+                                << QByteArray("1;1;5;5;5;nein;4294967295;0\n"
+                                              "2;1;#1;1;3;ja;;\n2;2;#2;;;;;\n2;3;#3;;;;;\n"
+                                              "3;1;0;0;65535;nein;0;18446744073709551615\n"
+                                              "3;2;65535;;;;;\n");
+    // A copy of lines from the middle of runs still says where each run came from.
+    QTest::newRow("from the middle of runs")
+        << Spans { { 2, 2 }, { 5, 5 } }
+        << QByteArray("2;2;#2;1;3;ja;;\n3;2;65535;0;65535;nein;0;18446744073709551615\n");
+}
+
+void TestLineTextWriter::csvRunColumns()
+{
+    QFETCH(Spans, spans);
+    QFETCH(QByteArray, rows);
+    LineStore store;
+    store.appendRun(std::vector<std::uint16_t> { 5 }, { 5, 5 });
+    store.appendRun(3, { 1, 3 }, DrawRules::OhneWiederholung({ 1, 3 }), true);
+    store.appendRun(std::vector<std::uint16_t> { 0, 65535 }, anyNumber);
+    // The numbers of the run without repetition, whatever the generator gave.
+    for (int k = 1; k <= 3; ++k)
+        rows.replace("#" + QByteArray::number(k), QByteArray::number(store.numberAt(k)));
+    LineTextWriter writer(store, Format::Csv, spans);
+    std::vector<int> asked;
+    writer.setRunSeeds([&](int run) -> std::optional<RunSeed> {
+        asked.push_back(run);
+        if (run == 0)
+            return RunSeed { 4294967295u, 0 };
+        if (run == 2)
+            return RunSeed { 0, 18446744073709551615u };
+        return std::nullopt;
+    });
+    const QByteArray text = writeAll(writer, 100);
+    QCOMPARE(text, csvHeader + rows);
+    // Once for each run written, in order.
+    QCOMPARE(asked.size(), std::size_t(rows.count(";nein;") + rows.count(";ja;")));
+    QVERIFY(std::is_sorted(asked.begin(), asked.end()));
+    QVERIFY(writer.sizeBound() >= std::size_t(text.size()));
 }
 
 void TestLineTextWriter::emptyList_data()
@@ -124,7 +197,7 @@ void TestLineTextWriter::emptyList_data()
     QTest::addColumn<Format>("format");
     QTest::addColumn<QByteArray>("text");
     QTest::newRow("text") << Format::Text << QByteArray();
-    QTest::newRow("csv") << Format::Csv << QByteArray("Lauf;Zeile;Zahl\n");
+    QTest::newRow("csv") << Format::Csv << csvHeader;
 }
 
 void TestLineTextWriter::emptyList()
@@ -141,8 +214,13 @@ void TestLineTextWriter::anyBufferSizeGivesSameText_data()
 {
     QTest::addColumn<Format>("format");
     QTest::addColumn<int>("chunkSize");
+    // The smallest buffers that take a line, for text and for a run's first CSV row, and a
+    // little more.
+    constexpr int csvRoom = int(LineTextWriter::maxLineBytes) + 8;
+    const std::vector<int> textSizes { 32, 33, 47, 100, 4096, 1 << 20 };
+    const std::vector<int> csvSizes { csvRoom, csvRoom + 1, csvRoom + 15, 4096, 1 << 20 };
     for (const Format format : { Format::Text, Format::Csv })
-        for (const int size : { 32, 33, 47, 100, 4096, 1 << 20 }) {
+        for (const int size : format == Format::Text ? textSizes : csvSizes) {
             const QByteArray name
                 = (format == Format::Csv ? "csv " : "text ") + QByteArray::number(size);
             QTest::newRow(name.constData()) << format << size;

@@ -2,7 +2,6 @@
 #include "contextmenu.h"
 #include "errorcollector.h"
 #include "listprinter.h"
-#include "listtoolkit.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "printpreview.h"
@@ -87,7 +86,7 @@ int pdfPages(const QString &path)
 
 void TestPrinting::initTestCase()
 {
-    ListTools::setSource(&ListToolKit::instance);
+    StatisticsWindow::setRefreshDelayForTesting(0);
     QVERIFY(folder.isValid());
 }
 

@@ -85,7 +85,7 @@ Tfgenerator::Tfgenerator(QWidget *parent)
         connect(list, &NumberList::statisticsRequested, this,
             [this, list] { EventTrap::run(list, [this, list] { showStatistics(list); }); });
         connect(list, &NumberList::printRequested, this,
-            [list] { EventTrap::run(list, [list] { ListTools::get().print(list); }); });
+            [list] { EventTrap::run(list, [list] { ListTools::printing().print(list); }); });
         connect(list, &NumberList::seedRequested, this,
             [this, list] { EventTrap::run(list, [this] { chooseSeed(); }); });
     }
@@ -167,7 +167,7 @@ void Tfgenerator::showStatistics(NumberList *list)
     // One window per list, kept by the list while it is open.
     QWidget *window = list->statisticsWindow();
     if (!window) {
-        window = ListTools::get().createStatisticsWindow(list, this);
+        window = ListTools::statistics().createStatisticsWindow(list, this);
         window->setAttribute(Qt::WA_DeleteOnClose);
         list->setStatisticsWindow(window);
     }

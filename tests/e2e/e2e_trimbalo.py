@@ -379,10 +379,12 @@ class EndToEnd(unittest.TestCase):
 
         with open(as_text, "rb") as f:
             self.assertEqual(f.read(), "".join(line + "\n" for line in lines).encode())
-        expected = ["Lauf;Zeile;Zahl"]
+        expected = ["Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle"]
         for k, line in enumerate(lines):
             counter, number = line.split(":  ")
-            expected.append(f"{1 if k < 7 else 2};{counter};{number}")
+            # The run's range and marks on its first row only.
+            run_columns = "1;6;nein;;" if counter == "1" else ";;;;"
+            expected.append(f"{1 if k < 7 else 2};{counter};{number};{run_columns}")
         with open(as_csv, "rb") as f:
             self.assertEqual(f.read(), "".join(row + "\n" for row in expected).encode())
 

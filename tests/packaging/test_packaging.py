@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Checks what installing the program puts where, and the Debian package built from it.
 
-Usage: test_packaging.py CMAKE CPACK BUILD_DIR
+Usage: test_packaging.py CMAKE CPACK BUILD_DIR PLUGININFO
 """
 
 import configparser
@@ -14,11 +14,17 @@ import sys
 import tempfile
 import unittest
 
-CMAKE = CPACK = BUILD = None
+CMAKE = CPACK = BUILD = PLUGININFO = None
 ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
 METAINFO = "share/metainfo/org.example.trimbalo.metainfo.xml"
+CORE = "lib/trimbalo/lib/libtrimbalo-core.so"
+PRINTING = "lib/trimbalo/lib/libtrimbalo-printing.so"
+PRINT_PLUGIN = "lib/trimbalo/plugins/trimbalo-print.so"
+STATISTICS_PLUGIN = "lib/trimbalo/plugins/trimbalo-statistics.so"
+ELF_FILES = ["bin/trimbalo", CORE, PRINTING, PRINT_PLUGIN, STATISTICS_PLUGIN]
 EXPECTED = sorted(
-    ["bin/trimbalo", "lib/trimbalo/modules/listtools.so", "share/applications/trimbalo.desktop",
+    ["bin/trimbalo", CORE, PRINTING, PRINT_PLUGIN, STATISTICS_PLUGIN,
+     "share/applications/trimbalo.desktop",
      "share/icons/hicolor/scalable/apps/trimbalo.svg", "share/man/man1/trimbalo.1.gz",
      "share/doc/trimbalo/changelog.gz", "share/doc/trimbalo/copyright", METAINFO]
     + [f"share/icons/hicolor/{n}x{n}/apps/trimbalo.png" for n in ICON_SIZES])
@@ -38,6 +44,20 @@ def needed(path):
     return re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", dynamic)
 
 
+def dynamic_entries(path, tag):
+    dynamic = subprocess.run(["readelf", "-d", path], check=True, capture_output=True,
+                             text=True).stdout
+    return re.findall(rf"\({tag}\)\s+\S+ \S+: \[([^\]]+)\]", dynamic)
+
+
+def defined_symbols(path, demangle):
+    """The symbols an ELF file exports, as (type letter, name), from nm."""
+    listing = subprocess.run(["nm", "-D", "--defined-only"] + (["-C"] if demangle else []) + [path],
+                             check=True, capture_output=True, text=True).stdout
+    return [(fields[1], fields[2]) for fields in
+            (line.split(maxsplit=2) for line in listing.splitlines()) if len(fields) == 3]
+
+
 def files_below(root):
     return sorted(os.path.relpath(os.path.join(folder, name), root)
                   for folder, _, names in os.walk(root) for name in names)
@@ -50,13 +70,69 @@ class Install(unittest.TestCase):
                            stdout=subprocess.DEVNULL)
             self.assertEqual(files_below(prefix), EXPECTED)
             self.assertTrue(os.access(os.path.join(prefix, "bin/trimbalo"), os.X_OK))
-            # The program starts without the statistics' and printing's libraries; the module it
-            # loads for them brings them.
+            # The program starts without the statistics' and printing's libraries; the plugins
+            # it loads for them bring them, and printing a list brings no Qt Charts.
             program = needed(os.path.join(prefix, "bin/trimbalo"))
-            module = needed(os.path.join(prefix, "lib/trimbalo/modules/listtools.so"))
-            for library in ["libQt6Charts.so.6", "libQt6PrintSupport.so.6"]:
+            statistics = needed(os.path.join(prefix, STATISTICS_PLUGIN))
+            printing = needed(os.path.join(prefix, PRINT_PLUGIN))
+            for library in ["libQt6Charts.so.6", "libQt6PrintSupport.so.6",
+                            "libtrimbalo-printing.so"]:
                 self.assertNotIn(library, program)
-                self.assertIn(library, module)
+                self.assertIn(library, statistics)
+            self.assertNotIn("libQt6Charts.so.6", printing)
+            self.assertIn("libtrimbalo-printing.so", printing)
+            # The print plugin may reach the core through the printing library alone.
+            for path in ["bin/trimbalo", PRINTING, STATISTICS_PLUGIN]:
+                self.assertIn("libtrimbalo-core.so", needed(os.path.join(prefix, path)), path)
+            # The program's libraries are found relative to where each file lies.
+            self.assertEqual(dynamic_entries(os.path.join(prefix, "bin/trimbalo"), "RUNPATH"),
+                             ["$ORIGIN/../lib/trimbalo/lib"])
+            self.assertEqual(dynamic_entries(os.path.join(prefix, PRINTING), "RUNPATH"),
+                             ["$ORIGIN"])
+            for plugin in [PRINT_PLUGIN, STATISTICS_PLUGIN]:
+                self.assertEqual(dynamic_entries(os.path.join(prefix, plugin), "RUNPATH"),
+                                 ["$ORIGIN/../lib"])
+
+            # Qt's plugin loader reads what each plugin offers without loading it.
+            info = subprocess.run([PLUGININFO, os.path.join(prefix, PRINT_PLUGIN),
+                                   os.path.join(prefix, STATISTICS_PLUGIN)], check=True,
+                                  capture_output=True, text=True).stdout
+            self.assertEqual(info.splitlines(),
+                             ["org.example.trimbalo.ListPrintTool/1.0 ListPrintPlugin",
+                              "org.example.trimbalo.ListStatisticsTool/1.0 ListStatisticsPlugin"])
+
+            # The program exports nothing of its own: its dynamic symbol table holds only the
+            # linker's own symbols and the inline functions, templates and type information it
+            # shares with the libraries it links (weak and unique definitions).
+            exported = defined_symbols(os.path.join(prefix, "bin/trimbalo"), demangle=False)
+            linker_symbols = {"_IO_stdin_used", "__bss_start", "_edata", "_end"}
+            own = [name for kind, name in exported
+                   if kind not in "WVu" and name not in linker_symbols]
+            self.assertEqual(own, [])
+
+            # No code is in two files: each of the program's functions and objects is defined in
+            # exactly one of the program, its libraries and its plugins (but for the linker's
+            # symbols, and the two entry points every Qt plugin has).
+            shared = linker_symbols | {"qt_plugin_instance", "qt_plugin_query_metadata_v2"}
+            files_defining = {}
+            for path in ELF_FILES:
+                for kind, name in defined_symbols(os.path.join(prefix, path), demangle=False):
+                    if kind in "TDBR" and name not in shared:
+                        files_defining.setdefault(name, []).append(path)
+            twice = {name: paths for name, paths in files_defining.items() if len(paths) > 1}
+            self.assertEqual(twice, {})
+            definitions = {}
+            for path in ELF_FILES:
+                for kind, name in defined_symbols(os.path.join(prefix, path), demangle=True):
+                    if kind in "TDBR" and path not in definitions.get(name, []):
+                        definitions.setdefault(name, []).append(path)
+            for name, path in [("SeedInUse()", CORE), ("NumberListModel::staticMetaObject", CORE),
+                               ("EventTrap::report(char const*, QWidget*)", CORE),
+                               ("PrintPreview::show(PrintPreview::Document const&, QString const&, "
+                                "QWidget*)", PRINTING),
+                               ("ListPrintPlugin::staticMetaObject", PRINT_PLUGIN),
+                               ("StatisticsWindow::staticMetaObject", STATISTICS_PLUGIN)]:
+                self.assertEqual(definitions.get(name), [path], name)
             for n in ICON_SIZES:
                 self.assertEqual(png_size(f"{prefix}/share/icons/hicolor/{n}x{n}/apps/trimbalo.png"),
                                  (n, n))
@@ -138,6 +214,6 @@ class Package(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    CMAKE, CPACK, BUILD = sys.argv[1:4]
-    del sys.argv[1:4]
+    CMAKE, CPACK, BUILD, PLUGININFO = sys.argv[1:5]
+    del sys.argv[1:5]
     unittest.main(verbosity=2)

@@ -1,26 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "listtoolkit.h"
+#include "listprintplugin.h"
 
 #include "listprinter.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "printpreview.h"
-#include "statisticswindow.h"
 
+#include <QDateTime>
 #include <QPrinter>
 
-ListTools *ListToolKit::instance()
-{
-    static ListToolKit kit;
-    return &kit;
-}
-
-QWidget *ListToolKit::createStatisticsWindow(NumberList *list, QWidget *parent)
-{
-    return new StatisticsWindow(list, parent);
-}
-
-void ListToolKit::print(NumberList *list)
+void ListPrintPlugin::print(NumberList *list)
 {
     const ListPrinter lines(
         list->lines()->store(), list->caption(), QDateTime::currentDateTime(), list->font());

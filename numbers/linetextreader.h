@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "linestore.h"
+#include "numberrange.h"
+#include "runseed.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reads a saved list back: the text form ("i:  zz" lines as shown) or the CSV form
+// LineTextWriter writes, and the CSV of three columns that came before it. The bytes come in
+// chunks of any size (feed), so that a caller can show progress and stop between them; finish
+// ends the file and hands over the lines as runs in a LineStore of their own, with what the file
+// tells of each run beyond its lines and range (RunMarks). Nothing is handed over unless the whole
+// file is lines of the list it is read for: the first fault raises ELineFileError, naming its line.
+//
+// The form is told by the first line: a CSV header, or a line of the list. UTF-8 with or without
+// a byte-order mark, LF or CRLF line ends, with or without one after the last line.
+//
+// Where a run starts: in a CSV file where Lauf goes up by one; in a text file at a counter of 1,
+// unless the line before had the counter 0 (the counter is a 16-bit number and a run past 65,535
+// lines numbers on from 0), and in a "solange bis 6" list after each 6, since such a run ends at
+// its only 6. Memory: the lines (two bytes each) and the longest run once more while it is read.
+class LineTextReader
+{
+public:
+    enum class Kind {
+        // Counted runs: "0 bis 10", "Würfelzahlen", "nur dreistellig", "a bis b".
+        Numbers,
+        // Die rolls until the first 6, which ends the run.
+        UntilSix,
+    };
+
+    // What a file tells of a run that its lines and range in the store do not.
+    struct RunMarks
+    {
+        bool withoutRepetition = false;
+        std::optional<RunSeed> seed;
+        // The run's range is the one the caller gave, not one the file names.
+        bool rangeAssumed = false;
+
+        friend bool operator==(const RunMarks &, const RunMarks &) = default;
+    };
+
+    struct Result
+    {
+        LineStore lines;
+        // One for each run of lines, in order.
+        std::vector<RunMarks> marks;
+    };
+
+    // The longest line accepted; every line of the list is much shorter.
+    static constexpr std::size_t maxLineLength = 128;
+    // How much of a longer line is looked at: the line and a carriage return, and one more byte.
+    static constexpr std::size_t judgedBytes = maxLineLength + 2;
+
+    // For a list of kind whose every run is drawn from range ("0 bis 10", "Würfelzahlen", "nur
+    // dreistellig", "solange bis 6"): a CSV run that names another range does not belong to it.
+    // With rangePerRun ("a bis b"), each CSV run names its own range, and range is assumed (and
+    // marked so) for the runs of a text file or of a CSV file that names none. At most lineLimit
+    // lines: the room the list has left.
+    LineTextReader(Kind kind, NumberRange range, bool rangePerRun = false,
+        std::int64_t lineLimit = LineStore().capacity());
+
+    // Reads the next bytes of the file. Throws ELineFileError, and nothing read counts any more.
+    void feed(const char *data, std::size_t size);
+    void feed(std::string_view bytes) { feed(bytes.data(), bytes.size()); }
+    // Ends the file: the last line need not end in a line break. Throws ELineFileError.
+    Result finish();
+
+    // The whole file at once, for small files and tests.
+    static Result read(std::string_view bytes, Kind kind, NumberRange range,
+        bool rangePerRun = false, std::int64_t lineLimit = LineStore().capacity());
+
+    std::int64_t bytesRead() const { return bytes; }
+    // The lines of the list read so far.
+    std::int64_t linesRead() const
+    {
+        return std::int64_t(result.lines.lineCount()) + std::int64_t(runSize);
+    }
+
+private:
+    enum class Form { Unknown, Text, OldCsv, Csv };
+
+    // Reads the complete lines of [begin, end), which ends in a line break; returns the end.
+    const char *readLines(const char *begin, const char *end);
+    // The file's first line, without its line break: a CSV header or the first line of a text.
+    void readFirstLine(std::string_view line);
+    // Throws when the start of a line, still without its line break, is too long already.
+    void checkPending();
+    // The error for a line (without its "\n") that is none of the list's: why it is not.
+    [[noreturn]] void rejectLine(std::string_view line) const;
+    // Throws when a line (without its "\n") is not text or too long.
+    void judgeText(std::string_view line) const;
+    [[noreturn]] void fail(const std::string &reason) const;
+    [[noreturn]] void failAt(std::int64_t line, const std::string &reason) const;
+
+    // A line of a text file, or a row of a CSV file with its run's columns (empty when the row
+    // has none).
+    void addTextLine(std::uint16_t counter, std::uint16_t number);
+    void addCsvRow(
+        std::int64_t run, std::uint16_t counter, std::uint16_t number, std::string_view runColumns);
+    // The next line of the run being read, where it is a plain one (the counter goes on, the
+    // number in range, no check of repetition, no 6 that ends the run, room left); false for
+    // every other line, which the calls below judge.
+    bool continueRun(std::uint16_t counter, std::uint16_t number);
+    void startRun(NumberRange runRange, const RunMarks &runMarks);
+    // Forms the prefix below for the run and counter expected next; steps it one counter on.
+    void formPrefix();
+    void stepPrefix();
+    void addNumber(std::uint16_t number);
+    void endRun();
+
+    Kind kind;
+    NumberRange listRange;
+    bool rangePerRun;
+    std::int64_t lineLimit;
+
+    Form form = Form::Unknown;
+    Result result;
+    std::int64_t bytes = 0;
+    // The line being read, counted from 1 as the file's lines are.
+    std::int64_t lineNumber = 0;
+    bool failed = false;
+    // The start of a line that began in an earlier chunk.
+    std::string pending;
+
+    // The run being read: its first runSize numbers wait here until it ends, as a run goes into
+    // the store whole.
+    std::vector<std::uint16_t> run;
+    std::size_t runSize = 0;
+    // Whether the lines of the run can take continueRun's way; how many more lines fit.
+    bool plainRun = false;
+    std::size_t runRoom = 0;
+    bool inRun = false;
+    NumberRange runRange;
+    RunMarks runMarks;
+    std::uint16_t nextCounter = 0;
+    // The Lauf of the last CSV row.
+    std::int64_t csvRun = 0;
+    // Whether the last line was a 6 (which ended its run, in a "solange bis 6" list).
+    bool lastWasSix = false;
+    // What the next plain line starts with: "counter:  " in a text, "run;counter;" in a CSV file,
+    // as two words and the masks of the bytes they hold, for the counter and run it was formed for.
+    struct Prefix
+    {
+        char bytes[24] = {};
+        std::size_t length = 0;
+        std::size_t counterBegin = 0;
+        std::size_t counterEnd = 0;
+        std::uint64_t word[2] = {};
+        std::uint64_t mask[2] = {};
+        std::int64_t run = -1;
+        std::uint16_t counter = 0;
+    } prefix;
+    // The numbers a run without repetition has given, one bit each.
+    std::vector<std::uint64_t> seen;
+};
