@@ -35,6 +35,8 @@ class TestLineStore : public QObject
 
 private slots:
     void linesAreNumberedPerRun();
+    void aCutRunComesBackUntouchedByAppendsAfterIt_data();
+    void aCutRunComesBackUntouchedByAppendsAfterIt();
     void runsKeepTheirFirstRowAndRange();
     void counterWrapsAfter65535Lines();
     void refusedRunDrawsAndAppendsNothing();
@@ -323,6 +325,44 @@ void TestLineStore::snapshotKeepsItsLines()
     QCOMPARE(other.numberAt(held), std::uint16_t(1));
     if (held > 0)
         QCOMPARE(other.numberAt(held - 1), std::uint16_t((held - 1) % 60000));
+}
+
+void TestLineStore::aCutRunComesBackUntouchedByAppendsAfterIt_data()
+{
+    QTest::addColumn<int>("held");
+    // The cut inside a block, which the store and the cut then share, and at a block's end.
+    QTest::newRow("inside a block") << 10;
+    QTest::newRow("at a block's end") << LineStore::blockSize;
+    QTest::newRow("past a block's end") << LineStore::blockSize - 3;
+}
+
+// Undoing a click cuts its run off and keeps it; the next click writes where the run was. The
+// cut must still give back its own numbers: the append copies the block both hold first.
+void TestLineStore::aCutRunComesBackUntouchedByAppendsAfterIt()
+{
+    QFETCH(int, held);
+    LineStore store;
+    store.appendRun(std::size_t(held), { 1, 1 }, [] { return 1; });
+    std::uint16_t next = 0;
+    store.appendRun(20, { 0, 19 }, [&next] { return next++; });
+    store.noteSeeding(5);
+    const LineStore before = store.snapshot();
+    LineStore::Cut cut = store.cutRuns(1);
+    QCOMPARE(cut.lineCount(), 20);
+    QCOMPARE(store.lineCount(), held);
+    QCOMPARE(store.runs().size(), std::size_t(1));
+    // What the store was as the cut was made, as a second store to put the cut back into.
+    const LineStore cutAway = store.snapshot();
+    store.appendRun(30, { 7, 7 }, [] { return 7; });
+    LineStore restored = cutAway;
+    restored.restoreRuns(std::move(cut));
+    QCOMPARE(restored.lineCount(), held + 20);
+    for (int row = 0; row < restored.lineCount(); ++row)
+        QCOMPARE(restored.lineAt(row), before.lineAt(row));
+    QCOMPARE(restored.runs().size(), std::size_t(2));
+    QCOMPARE(restored.runs()[1].first, held);
+    for (int row = held; row < held + 30; ++row)
+        QCOMPARE(store.numberAt(row), std::uint16_t(7));
 }
 
 QTEST_APPLESS_MAIN(TestLineStore)
