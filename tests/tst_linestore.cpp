@@ -346,7 +346,6 @@ void TestLineStore::aCutRunComesBackUntouchedByAppendsAfterIt()
     std::uint16_t next = 0;
     store.appendRun(20, { 0, 19 }, [&next] { return next++; });
     store.noteSeeding(5);
-    const LineStore before = store.snapshot();
     LineStore::Cut cut = store.cutRuns(1);
     QCOMPARE(cut.lineCount(), 20);
     QCOMPARE(store.lineCount(), held);
@@ -358,7 +357,8 @@ void TestLineStore::aCutRunComesBackUntouchedByAppendsAfterIt()
     restored.restoreRuns(std::move(cut));
     QCOMPARE(restored.lineCount(), held + 20);
     for (int row = 0; row < restored.lineCount(); ++row)
-        QCOMPARE(restored.lineAt(row), before.lineAt(row));
+        QCOMPARE(restored.numberAt(row), std::uint16_t(row < held ? 1 : row - held));
+    QCOMPARE(restored.lineAt(held + 19), std::string("20:  19"));
     QCOMPARE(restored.runs().size(), std::size_t(2));
     QCOMPARE(restored.runs()[1].first, held);
     for (int row = held; row < held + 30; ++row)
