@@ -79,7 +79,7 @@ void NumberListModel::restoreRuns(LineStore::Cut cut)
 {
     const int first = lineStore.lineCount();
     const int count = cut.lineCount();
-    if (count == 0) {
+    if (count == 0 || first != cut.firstRow()) {
         lineStore.restoreRuns(std::move(cut));
         emit seedsChanged();
         return;

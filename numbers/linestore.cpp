@@ -89,6 +89,7 @@ LineStore::Cut LineStore::cutRuns(std::size_t run)
 
 LineStore::Cut LineStore::prepareCut(std::size_t run) const
 {
+    run = std::min(run, runList.size());
     Cut cut;
     cut.first = run < runList.size() ? runList[run].first : lines;
     cut.end = lines;
@@ -132,6 +133,9 @@ void LineStore::reserveFor(const Cut &cut)
 
 void LineStore::restoreRuns(Cut cut)
 {
+    // A store changed since the cut (emptied past the history, as tests do) takes nothing back.
+    if (lines != cut.first || runList.size() != cut.firstRun)
+        return;
     const std::size_t firstBlock = std::size_t(cut.first >> blockBits);
     if (runList.empty() && lines == 0 && cut.first == 0) {
         blocks = std::move(cut.blocks);

@@ -130,6 +130,7 @@ public:
     {
     public:
         int lineCount() const { return end - first; }
+        int firstRow() const { return first; }
         std::size_t runCount() const { return runList.size(); }
         bool holdsLines() const { return !blocks.empty() || !runList.empty(); }
         // The lines come from elsewhere (a file): a run after them opens a new part of
@@ -156,10 +157,10 @@ public:
     Cut prepareCut(std::size_t run) const;
     void applyCut(Cut &cut) noexcept;
     // Puts back what cutRuns cut off, into this store as cutRuns left it (or another store with as
-    // many lines and runs). Writes nothing either: every row it brings back lies in the cut's own
-    // blocks. A run after them opens a new part of seedStarts() where the generator was seeded
-    // after them or has been since they were cut. Throws std::bad_alloc before anything changes;
-    // putting lines into an empty store allocates nothing.
+    // many lines and runs; into any other it puts nothing). Writes nothing either: every row it
+    // brings back lies in the cut's own blocks. A run after them opens a new part of seedStarts()
+    // where the generator was seeded after them or has been since they were cut. Throws
+    // std::bad_alloc before anything changes; putting lines into an empty store allocates nothing.
     void restoreRuns(Cut cut);
     // Makes the room restoreRuns needs for cut, which then cannot fail.
     void reserveFor(const Cut &cut);
