@@ -5,6 +5,7 @@
 #include "germannumbers.h"
 #include "linestatistics.h"
 #include "linestore.h"
+#include "listhistory.h"
 #include "listsaver.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
@@ -545,6 +546,7 @@ private slots:
     void clickFailingEachAllocation();
     void clickWithStatisticsOpenFailingEachAllocation();
     void undoAndRedoFailingEachAllocation_data();
+    void clickAfterClearFailingEachAllocation();
     void undoAndRedoFailingEachAllocation();
     void openingStatisticsFailingEachAllocation_data();
     void openingStatisticsFailingEachAllocation();
@@ -792,6 +794,54 @@ void TestLimits::undoAndRedoFailingEachAllocation()
             QCOMPARE(lists(), failed == redo ? unchanged : changed);
             QCOMPARE(step->isEnabled(), failed);
         });
+}
+
+// With "alle löschen" of five long lists in the history, a click short of memory has the history
+// give those lines up and goes through: each failed allocation either fails the click whole, as
+// without a history, or is met by the history giving up its steps, and the click is made.
+void TestLimits::clickAfterClearFailingEachAllocation()
+{
+    int absorbed = 0;
+    for (long n = 1;; ++n) {
+        form = std::make_unique<Tfgenerator>();
+        for (const char *name : listNames)
+            fill(name, LineStore::blockSize, { 1, 6 });
+        QTest::mouseClick(button(QStringLiteral("b_loeschen")), Qt::LeftButton);
+        setField("e_anzahl", QStringLiteral("5"));
+        ListHistory *history = form->history();
+        errors->messages.clear();
+        arm(n);
+        QTest::mouseClick(button(QStringLiteral("b_wuerfelzahlen")), Qt::LeftButton);
+        const bool failed = disarm();
+        const int lines = list("ListBox2")->lines()->lineCount();
+        if (!errors->messages.isEmpty()) {
+            QVERIFY(failed);
+            QCOMPARE(errors->messages.size(), 1);
+            QVERIFY(errors->messages.constFirst().startsWith(
+                QStringLiteral("Nicht genug Arbeitsspeicher")));
+            QCOMPARE(lines, 0);
+            QCOMPARE(history->undoText(), QStringLiteral("alle löschen"));
+        } else {
+            QCOMPARE(lines, 5);
+            QCOMPARE(history->undoText(), QStringLiteral("5 Würfelzahlen"));
+            if (failed) {
+                // The lines of "alle löschen" went to make room: undo stops after the click.
+                ++absorbed;
+                history->undo();
+                QVERIFY(!history->canUndo());
+            } else {
+                history->undo();
+                QCOMPARE(history->undoText(), QStringLiteral("alle löschen"));
+            }
+        }
+        if (QTest::currentTestFailed()) {
+            qWarning("With allocation %ld failing (%s)", n, failed ? "it failed" : "not reached");
+            return;
+        }
+        if (!failed)
+            break;
+    }
+    QVERIFY(absorbed > 0);
 }
 
 void TestLimits::clickFailingEachAllocation()
