@@ -2,16 +2,19 @@
 #pragma once
 
 #include "listselection.h"
+#include "numberrange.h"
 
 #include <QListView>
 #include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
 class ClipboardCopy;
+class ListHistory;
 class ListSelectionModel;
 class NumberListModel;
 class QMenu;
@@ -41,6 +44,18 @@ public:
     void copyAll() const;
     // Saves the whole list to a file the user chooses.
     void saveAs();
+    // Replaces the lines with those of a file the user chooses ("Öffnen…"), or appends a file's
+    // runs after the list's own ("Hinzufügen…"), or the runs of files dropped onto the list; each
+    // one step of the history.
+    void openFile();
+    void addFile();
+    void appendFiles(const QStringList &paths);
+
+    // Where the list's changes by files go, to be undone; a list without one keeps its own.
+    void setHistory(ListHistory *listHistory);
+    // The range a run read from a file that names none is assumed to come from, for a list
+    // whose runs each have their own (the fields a and b of the window).
+    void setAssumedRange(std::function<NumberRange()> range) { assumedRange = std::move(range); }
 
     // The list's statistics window while it is open, and none once it is closed.
     QWidget *statisticsWindow() const { return statistics; }
@@ -85,6 +100,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void selectionChanged(
@@ -92,6 +110,8 @@ protected:
 
 private:
     void addActions(QMenu &menu);
+    ListHistory *changes();
+    NumberRange assumed() const;
     // Every key and mouse event that selects goes to the list's ListSelection, which works in
     // 64 bits and reaches the far rows of a long list; the selection model then shows what it
     // holds.
@@ -110,6 +130,8 @@ private:
     ClipboardCopy *copier;
     QString listCaption;
     QPointer<QWidget> statistics;
+    QPointer<ListHistory> history;
+    std::function<NumberRange()> assumedRange;
     QList<QAction *> options;
     ListSelection selection;
     ListSelectionModel *shownSelection;

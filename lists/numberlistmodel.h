@@ -74,6 +74,18 @@ public:
     {
         appendRun(run.size(), range, [next = run.begin()]() mutable { return *next++; });
     }
+    // Appends every run of lines, with its record (LineStore::appendStore), as one insertion.
+    // Lines that do not fit throw EListFullError before anything is appended.
+    void appendStore(const LineStore &lines)
+    {
+        if (lines.lineCount() == 0)
+            return;
+        lineStore.makeRoomFor(std::size_t(lines.lineCount()), lines.runs().size());
+        const int first = lineStore.lineCount();
+        beginInsertRows({}, first, first + lines.lineCount() - 1);
+        lineStore.appendStore(lines);
+        endInsertRows();
+    }
     void clear();
     // Puts lines in place of the list's lines, which it returns.
     LineStore replaceLines(LineStore lines);

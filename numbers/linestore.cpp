@@ -34,7 +34,7 @@ std::size_t LineStore::formatLine(char *out, std::uint16_t counter, std::uint16_
     return std::size_t(end - out);
 }
 
-void LineStore::makeRoomFor(std::size_t count)
+void LineStore::makeRoomFor(std::size_t count, std::size_t runCount)
 {
     const int held = lineCount();
     if (count > static_cast<std::size_t>(rowLimit - held))
@@ -55,12 +55,58 @@ void LineStore::makeRoomFor(std::size_t count)
         reserveFor(blocks, needed - std::min(needed, blocksHeld));
         while (blocks.size() < needed)
             blocks.push_back(std::make_shared_for_overwrite<std::uint16_t[]>(blockSize));
-        reserveFor(runList, 1);
+        reserveFor(runList, runCount);
     } catch (const std::bad_alloc &) {
         blocks.resize(blocksHeld);
         throw EListFullError("Nicht genug Arbeitsspeicher für " + std::to_string(count)
             + " weitere Zeilen in der Liste");
     }
+}
+
+void LineStore::markRun(std::size_t run, const RunRecord &record, bool seedKnown, bool rangeAssumed)
+{
+    Run &entry = runList.at(run);
+    entry.range = record.draw.range;
+    entry.kind = std::uint64_t(record.draw.kind);
+    entry.withoutRepetition = record.draw.withoutRepetition;
+    entry.seed = seedKnown ? record.seed : 0;
+    entry.outputs = seedKnown ? record.outputs : 0;
+    entry.seedUnknown = !seedKnown;
+    entry.rangeAssumed = rangeAssumed;
+}
+
+void LineStore::appendStore(const LineStore &source)
+{
+    const int count = source.lineCount();
+    if (count == 0)
+        return;
+    makeRoomFor(std::size_t(count), source.runList.size());
+    // Nothing below allocates: the room for lines and runs is made.
+    const int offset = lines;
+    for (std::size_t k = 0; k < source.runList.size(); ++k) {
+        Run run = source.runList[k];
+        run.first += offset;
+        if (k == 0) {
+            run.newSeeding = true;
+        } else {
+            const Run &before = source.runList[k - 1];
+            run.newSeeding = run.seedUnknown != before.seedUnknown
+                || (!run.seedUnknown && (run.seed != before.seed || run.outputs <= before.outputs));
+        }
+        runList.push_back(run);
+    }
+    source.visitNumbers(0, count, [this](std::span<const std::uint16_t> numbers) {
+        std::size_t done = 0;
+        while (done < numbers.size()) {
+            std::uint16_t *block = blocks[std::size_t(lines >> blockBits)].get();
+            const int stop = std::min(lines + int(numbers.size() - done), endOfBlock(lines));
+            std::copy_n(numbers.data() + done, stop - lines, block + (lines & (blockSize - 1)));
+            done += std::size_t(stop - lines);
+            lines = stop;
+        }
+    });
+    // The next click's run comes from the seed in use, not from the file's last.
+    seededSinceLastRun = true;
 }
 
 void LineStore::clear()
@@ -82,7 +128,8 @@ std::vector<SeedStart> LineStore::seedStarts(bool next) const
     std::vector<SeedStart> starts;
     for (std::size_t run = 0; run < runList.size(); ++run)
         if (runList[run].newSeeding)
-            starts.push_back({ std::int64_t(run), runList[run].seed });
+            starts.push_back(
+                { std::int64_t(run), runList[run].seed, runList[run].seedUnknown == 0 });
     if (next && (runList.empty() || seededSinceLastRun))
         starts.push_back({ std::int64_t(runList.size()), nextSeed });
     return starts;

@@ -273,8 +273,9 @@ void TestNumberList::contextMenuCopiesAll()
         QContextMenuEvent::Mouse, inside, list->viewport()->mapToGlobal(inside));
     QCoreApplication::sendEvent(list->viewport(), &event);
 
-    QCOMPARE(
-        offered, (QStringList { "Kopieren", "Alle kopieren", "Speichern unter…", "Drucken…", "Statistik…", "", "Startwert…" }));
+    QCOMPARE(offered,
+        (QStringList { "Kopieren", "Alle kopieren", "Speichern unter…", "Öffnen…", "Hinzufügen…",
+            "Drucken…", "Statistik…", "", "Startwert…" }));
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
 

@@ -81,6 +81,9 @@ Tfgenerator::Tfgenerator(QWidget *parent)
     ohneWiederholung->setObjectName(QStringLiteral("ohneWiederholung"));
     ohneWiederholung->setCheckable(true);
     ListBox4->addOption(ohneWiederholung);
+    // A run opened from a file that names no range is taken to come from the fields a and b.
+    ListBox4->setAssumedRange(
+        [this] { return DrawRules::vonabisbRange(readWord(e_a), readWord(e_b)); });
     for (NumberList *list : lists()) {
         connect(list, &NumberList::statisticsRequested, this,
             [this, list] { EventTrap::run(list, [this, list] { showStatistics(list); }); });
