@@ -73,6 +73,15 @@ void LineStore::markRun(std::size_t run, const RunRecord &record, bool seedKnown
     entry.outputs = seedKnown ? record.outputs : 0;
     entry.seedUnknown = !seedKnown;
     entry.rangeAssumed = rangeAssumed;
+    // A file tells no seeding as such: a run starts a new one where its seed is another than the
+    // run's before, or where its position does not go on from that one's.
+    if (run == 0) {
+        entry.newSeeding = true;
+    } else {
+        const Run &before = runList[run - 1];
+        entry.newSeeding = entry.seedUnknown != before.seedUnknown
+            || (seedKnown && (entry.seed != before.seed || entry.outputs <= before.outputs));
+    }
 }
 
 void LineStore::appendStore(const LineStore &source)
@@ -86,13 +95,7 @@ void LineStore::appendStore(const LineStore &source)
     for (std::size_t k = 0; k < source.runList.size(); ++k) {
         Run run = source.runList[k];
         run.first += offset;
-        if (k == 0) {
-            run.newSeeding = true;
-        } else {
-            const Run &before = source.runList[k - 1];
-            run.newSeeding = run.seedUnknown != before.seedUnknown
-                || (!run.seedUnknown && (run.seed != before.seed || run.outputs <= before.outputs));
-        }
+        run.newSeeding = run.newSeeding || k == 0;
         runList.push_back(run);
     }
     source.visitNumbers(0, count, [this](std::span<const std::uint16_t> numbers) {

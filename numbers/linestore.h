@@ -109,13 +109,14 @@ public:
         appendRun(run.size(), range, [next = run.begin()]() mutable { return *next++; });
     }
     // Sets what is known of the run of that index beyond its numbers, as a file read back tells
-    // it: its record, or no seed (seedKnown false), and whether its range was assumed.
+    // it: its record, or no seed (seedKnown false), and whether its range was assumed. The run
+    // opens a new part of seedStarts() where its seed differs from the run's before, is unknown
+    // where that one's was known (or the other way round), or its position does not go on from
+    // there; the runs are marked in order.
     void markRun(std::size_t run, const RunRecord &record, bool seedKnown, bool rangeAssumed);
-    // Appends every line and run of source, each run with its record and marks. A run opens a
-    // new part of seedStarts() where its seed differs from the run's before, is unknown where
-    // that one's was known (or the other way round), or its position does not go on from there;
-    // the first run appended always does, and so does the next run appended after them. Throws
-    // EListFullError before anything is appended when the lines do not fit.
+    // Appends every line and run of source, each run with its record and marks; the first run
+    // appended opens a new part of seedStarts(), and so does the next run drawn after them.
+    // Throws EListFullError before anything is appended when the lines do not fit.
     void appendStore(const LineStore &source);
     // Empties the store; the seed noted last stays the one the next run comes from.
     void clear();
