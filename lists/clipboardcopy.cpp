@@ -68,7 +68,7 @@ ClipboardCopy::ClipboardCopy(QObject *parent)
 
 ClipboardCopy::~ClipboardCopy() = default;
 
-void ClipboardCopy::start(const LineStore &store, std::vector<LineTextWriter::RowSpan> spans)
+void ClipboardCopy::start(const LineStore &store, RowSpans spans)
 {
     auto next
         = std::make_unique<LineTextWriter>(store, LineTextWriter::Format::Text, std::move(spans));

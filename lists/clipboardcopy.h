@@ -30,7 +30,7 @@ public:
     // Copies the given rows of store, in list order and each once. No rows leave the clipboard
     // as it was. Throws std::bad_alloc, with nothing changed, where the text does not fit in
     // memory.
-    void start(const LineStore &store, std::vector<LineTextWriter::RowSpan> spans);
+    void start(const LineStore &store, RowSpans spans);
     // Whether a copy is still being formed.
     bool isBusy() const { return writer != nullptr; }
 

@@ -8,16 +8,6 @@ namespace {
 using Span = ListSelection::Span;
 using Spans = std::vector<Span>;
 
-// Appends span to sorted spans that all end before it starts, joining it to the last one where
-// they touch.
-void extend(Spans &spans, Span span)
-{
-    if (!spans.empty() && std::int64_t(spans.back().last) + 1 >= span.first)
-        spans.back().last = std::max(spans.back().last, span.last);
-    else
-        spans.push_back(span);
-}
-
 Spans unite(const Spans &a, const Spans &b)
 {
     Spans result;
@@ -25,9 +15,9 @@ Spans unite(const Spans &a, const Spans &b)
     auto right = b.begin();
     while (left != a.end() || right != b.end()) {
         if (right == b.end() || (left != a.end() && left->first <= right->first))
-            extend(result, *left++);
+            extendSpans(result, *left++);
         else
-            extend(result, *right++);
+            extendSpans(result, *right++);
     }
     return result;
 }
@@ -61,11 +51,6 @@ Spans toggle(const Spans &a, const Spans &b)
     return unite(subtract(a, b), subtract(b, a));
 }
 
-bool isEmpty(Span span)
-{
-    return span.first > span.last;
-}
-
 } // namespace
 
 void ListSelection::append(int count)
@@ -97,14 +82,14 @@ bool ListSelection::isSelected(int row) const
 
 void ListSelection::select(Span span, Flags command)
 {
-    select(isEmpty(span) ? Spans() : Spans { span }, command);
+    select(span.isEmpty() ? Spans() : Spans { span }, command);
 }
 
 void ListSelection::select(std::vector<Span> spans, Flags command)
 {
     if (command == QItemSelectionModel::NoUpdate)
         return;
-    spans = normalized(std::move(spans));
+    spans = normalizedSpans(std::move(spans));
     // A command that does not replace the latest selection makes it part of the rest first.
     if (!(command & QItemSelectionModel::Current)) {
         committed = selected;
@@ -320,15 +305,14 @@ void ListSelection::selectAll()
     select(between(0, lines - 1), QItemSelectionModel::ClearAndSelect);
 }
 
-std::vector<ListSelection::Span> ListSelection::normalized(std::vector<Span> spans)
+std::vector<ListSelection::Span> ListSelection::spansOf(const QItemSelection &selection)
 {
-    std::sort(
-        spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.first < b.first; });
-    Spans result;
-    for (const Span &span : spans)
-        if (!isEmpty(span))
-            extend(result, span);
-    return result;
+    Spans spans;
+    spans.reserve(std::size_t(selection.size()));
+    for (const QItemSelectionRange &range : selection)
+        if (range.isValid())
+            spans.push_back({ range.top(), range.bottom() });
+    return spans;
 }
 
 void ListSelection::setCurrent(int row, Flags command)

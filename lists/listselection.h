@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "rowspans.h"
+
 #include <QItemSelectionModel>
 
 #include <algorithm>
@@ -21,12 +23,7 @@
 class ListSelection
 {
 public:
-    struct Span
-    {
-        int first;
-        int last;
-        friend bool operator==(const Span &, const Span &) = default;
-    };
+    using Span = RowSpan;
     using Flags = QItemSelectionModel::SelectionFlags;
 
     int lineCount() const { return lines; }
@@ -69,11 +66,13 @@ public:
     void select(std::vector<Span> spans, Flags command);
     void setCurrent(int row, Flags command);
 
+    // The rows of a selection model's selection, in its order, as spans.
+    static std::vector<Span> spansOf(const QItemSelection &selection);
+
 private:
     // QItemSelectionModel::select() on a span; an empty span (first > last) selects nothing
     // but still commits the latest selection where the command asks for that.
     void select(Span span, Flags command);
-    static std::vector<Span> normalized(std::vector<Span> spans);
     // The lines from one row to another, in either order.
     Span between(std::int64_t from, std::int64_t to) const;
     // The lines a rectangle from pixel from to pixel to touches.

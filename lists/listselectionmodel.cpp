@@ -55,10 +55,6 @@ void ListSelectionModel::select(const QItemSelection &selection, SelectionFlags 
         QItemSelectionModel::select(selection, command);
         return;
     }
-    std::vector<ListSelection::Span> spans;
-    for (const QItemSelectionRange &range : selection)
-        if (range.isValid())
-            spans.push_back({ range.top(), range.bottom() });
-    lines.select(std::move(spans), command);
+    lines.select(ListSelection::spansOf(selection), command);
     show();
 }

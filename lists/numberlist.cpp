@@ -3,7 +3,7 @@
 
 #include "clipboardcopy.h"
 #include "eventtrap.h"
-#include "linetextwriter.h"
+#include "linestore.h"
 #include "listhistory.h"
 #include "listopener.h"
 #include "listsaver.h"
@@ -54,15 +54,8 @@ int NumberList::rowHeight() const
         // widest digit in every place gives the width of the widest line, and its height that of
         // all. The style measures it as it will draw it, margins and all.
         const QFontMetrics metrics(font());
-        QChar widest = u'0';
-        int widestAdvance = metrics.horizontalAdvance(widest);
-        for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
-            const int advance = metrics.horizontalAdvance(QChar(digit));
-            if (advance > widestAdvance) {
-                widest = QChar(digit);
-                widestAdvance = advance;
-            }
-        }
+        const QChar widest = QLatin1Char(LineStore::widestDigit(
+            [&metrics](char digit) { return metrics.horizontalAdvance(QLatin1Char(digit)); }));
         QStyleOptionViewItem option;
         initViewItemOption(&option);
         option.text = QString(5, widest) + QStringLiteral(":  ") + QString(5, widest);
@@ -182,10 +175,7 @@ void NumberList::showSelection()
 
 void NumberList::copySelected() const
 {
-    std::vector<LineTextWriter::RowSpan> spans;
-    for (const QItemSelectionRange &range : selectionModel()->selection())
-        spans.push_back({ range.top(), range.bottom() });
-    copier->start(lineModel->store(), std::move(spans));
+    copier->start(lineModel->store(), ListSelection::spansOf(selectionModel()->selection()));
 }
 
 void NumberList::copyAll() const

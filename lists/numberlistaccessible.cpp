@@ -194,37 +194,17 @@ QAccessibleInterface *NumberListAccessible::cellAt(int row, int column) const
     return column == 0 ? line(row) : nullptr;
 }
 
-QList<std::pair<int, int>> NumberListAccessible::selectedRanges() const
+RowSpans NumberListAccessible::selectedRanges() const
 {
-    QList<std::pair<int, int>> ranges;
-    for (const QItemSelectionRange &range : list()->selectionModel()->selection())
-        ranges.append({ range.top(), range.bottom() });
-    std::sort(ranges.begin(), ranges.end());
-    QList<std::pair<int, int>> merged;
-    for (const auto &range : std::as_const(ranges)) {
-        if (!merged.isEmpty() && range.first <= merged.last().second + 1)
-            merged.last().second = std::max(merged.last().second, range.second);
-        else
-            merged.append(range);
-    }
-    return merged;
+    return normalizedSpans(ListSelection::spansOf(list()->selectionModel()->selection()));
 }
-
-namespace {
-
-int rowsIn(const QList<std::pair<int, int>> &ranges)
-{
-    qint64 count = 0;
-    for (const auto &[first, last] : ranges)
-        count += last - first + 1;
-    return int(count);
-}
-
-} // namespace
 
 int NumberListAccessible::selectedRowCount() const
 {
-    return rowsIn(selectedRanges());
+    std::int64_t count = 0;
+    for (const RowSpan &span : selectedRanges())
+        count += span.size();
+    return int(count);
 }
 
 QList<int> NumberListAccessible::selectedRows() const

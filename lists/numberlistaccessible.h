@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "rowspans.h"
+
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QItemSelection>
@@ -77,8 +79,8 @@ private:
     Children children() const;
     int rowOfChild(int index) const;
 
-    // The selected rows as sorted ranges that do not overlap.
-    QList<std::pair<int, int>> selectedRanges() const;
+    // The selected rows, sorted, apart and never touching.
+    RowSpans selectedRanges() const;
     void forgetLines() const;
     void forgetLinesButChildren() const;
 

@@ -27,8 +27,8 @@ double runChance(std::int64_t length, bool orLonger)
 
 FrequencyTable::FrequencyTable(
     const LineStatistics &statistics, Kind kind, std::optional<NumberRange> fallback)
-    : statistics(statistics)
-    , tableKind(kind)
+    : tableKind(kind)
+    , totalCount(kind == Kind::Numbers ? statistics.lines() : statistics.runs())
 {
     if (kind == Kind::Numbers) {
         const auto listRange = statistics.range() ? statistics.range() : fallback;
@@ -45,6 +45,17 @@ FrequencyTable::FrequencyTable(
         while (runs * runChance(tail, false) >= leastExpected)
             ++tail;
         rows = int(tail);
+    }
+    observedCounts.resize(std::size_t(rows));
+    for (int row = 0; row < rows; ++row) {
+        std::int64_t &observed = observedCounts[std::size_t(row)];
+        if (kind == Kind::Numbers)
+            observed = statistics.count(std::uint16_t(valueAt(row)));
+        else if (!isTail(row))
+            observed = statistics.runsOfLength(valueAt(row));
+        else
+            for (std::int64_t length = valueAt(row); length <= statistics.longestRun(); ++length)
+                observed += statistics.runsOfLength(length);
     }
 
     if (total() < 2)
@@ -76,23 +87,6 @@ FrequencyTable::FrequencyTable(
 std::int64_t FrequencyTable::valueAt(int row) const
 {
     return tableKind == Kind::Numbers ? std::int64_t(range.lowest) + row : row + 1;
-}
-
-std::int64_t FrequencyTable::total() const
-{
-    return tableKind == Kind::Numbers ? statistics.lines() : statistics.runs();
-}
-
-std::int64_t FrequencyTable::observedAt(int row) const
-{
-    if (tableKind == Kind::Numbers)
-        return statistics.count(std::uint16_t(valueAt(row)));
-    if (!isTail(row))
-        return statistics.runsOfLength(valueAt(row));
-    std::int64_t longer = 0;
-    for (std::int64_t length = valueAt(row); length <= statistics.longestRun(); ++length)
-        longer += statistics.runsOfLength(length);
-    return longer;
 }
 
 double FrequencyTable::expectedAt(int row) const

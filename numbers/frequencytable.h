@@ -12,6 +12,8 @@
 // - RunLengths: one row per length of a run of die rolls until a six, against the geometric
 //   distribution with p = 1/6. The last row gathers the lengths from the first whose expected
 //   count is below 5 on, so that every row can take part in the test.
+// A table holds its own figures, counted from the statistics when it is made: it stays as it was
+// however the statistics go on counting, and is copied and kept like any value.
 class FrequencyTable
 {
 public:
@@ -45,20 +47,22 @@ public:
     // longer).
     std::int64_t valueAt(int row) const;
     bool isTail(int row) const { return tableKind == Kind::RunLengths && row == rows - 1; }
-    std::int64_t observedAt(int row) const;
+    std::int64_t observedAt(int row) const { return observedCounts[std::size_t(row)]; }
     double expectedAt(int row) const;
     // What the rows count: lines, or runs.
-    std::int64_t total() const;
+    std::int64_t total() const { return totalCount; }
 
     Verdict verdict() const { return result; }
     // The test, where it applies.
     std::optional<Test> test() const { return outcome; }
 
 private:
-    const LineStatistics &statistics;
     Kind tableKind;
     NumberRange range {};
     int rows = 0;
+    std::int64_t totalCount = 0;
+    // The count of each row.
+    std::vector<std::int64_t> observedCounts;
     // Numbers only: the expected count of each row.
     std::vector<double> expectedCounts;
     Verdict result = Verdict::Applies;

@@ -65,6 +65,23 @@ public:
     // the length written.
     static std::size_t formatLine(char *out, std::uint16_t counter, std::uint16_t number);
 
+    // The digit a font draws widest, the lowest of them where several are: written in every
+    // place of a line, it gives the width of the widest line of that many digits. advance(digit)
+    // is the font's width of a digit from '0' to '9'.
+    template<class Advance> static char widestDigit(Advance &&advance)
+    {
+        char widest = '0';
+        auto widestAdvance = advance(widest);
+        for (char digit = '1'; digit <= '9'; ++digit) {
+            const auto width = advance(digit);
+            if (width > widestAdvance) {
+                widest = digit;
+                widestAdvance = width;
+            }
+        }
+        return widest;
+    }
+
     // Makes room for count more lines in that many more runs, so that appending them cannot
     // fail. Throws EListFullError when they would pass the row limit or the memory available.
     void makeRoomFor(std::size_t count, std::size_t runCount = 1);

@@ -55,20 +55,12 @@ LineTextWriter::LineTextWriter(const LineStore &store, Format format, std::vecto
     , format(format)
     , headerPending(format == Format::Csv)
 {
-    // Sorted and merged, so every line goes out once, in the list's order.
-    std::sort(given.begin(), given.end(),
-        [](const RowSpan &a, const RowSpan &b) { return a.first < b.first; });
-    for (const RowSpan &s : given) {
-        const RowSpan clipped { std::max(s.first, 0), std::min(s.last, store.lineCount() - 1) };
-        if (clipped.first > clipped.last)
-            continue;
-        if (!spans.empty() && clipped.first <= spans.back().last + 1)
-            spans.back().last = std::max(spans.back().last, clipped.last);
-        else
-            spans.push_back(clipped);
-    }
+    // Within the store, sorted and merged, so every line goes out once, in the list's order.
+    for (RowSpan &s : given)
+        s = { std::max(s.first, 0), std::min(s.last, store.lineCount() - 1) };
+    spans = normalizedSpans(std::move(given));
     for (const RowSpan &s : spans) {
-        lines += s.last - s.first + 1;
+        lines += s.size();
         runHeads += store.runOf(s.last) - store.runOf(s.first) + 1;
     }
     if (!spans.empty())

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "linestore.h"
+#include "rowspans.h"
 #include "runseed.h"
 
 #include <cstdint>
@@ -27,12 +28,7 @@ class LineTextWriter
 public:
     enum class Format { Text, Csv };
 
-    // Rows first to last of the store, both included.
-    struct RowSpan
-    {
-        int first;
-        int last;
-    };
+    using RowSpan = ::RowSpan;
 
     // The seed and position a run (an index into the store's runs) was drawn from, if known.
     using RunSeeds = std::function<std::optional<RunSeed>(int run)>;
@@ -71,7 +67,7 @@ private:
 
     const LineStore store;
     Format format;
-    std::vector<RowSpan> spans;
+    RowSpans spans;
     RunSeeds runSeeds;
     std::int64_t lines = 0;
     // How many times a run's columns are written: once for each run in each span.

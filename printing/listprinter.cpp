@@ -36,7 +36,7 @@ QFont sized(QFont font, double points, bool bold = false)
 
 ListPrinter::ListPrinter(
     const LineStore &store, QString caption, QDateTime printed, const QFont &font)
-    : store(store)
+    : store(store.snapshot())
     , caption(std::move(caption))
     , printed(std::move(printed))
     , lineFont(sized(font, 10))
@@ -71,10 +71,8 @@ ListPrinter::Layout ListPrinter::layout(QPagedPaintDevice &device) const
         counterDigits = std::max(counterDigits, digits(std::min(end - runs[run].first, 65535)));
         numberDigits = std::max(numberDigits, digits(runs[run].range.highest));
     }
-    QChar widest = u'0';
-    for (char16_t digit = u'1'; digit <= u'9'; ++digit)
-        if (lines.horizontalAdvance(QChar(digit)) > lines.horizontalAdvance(widest))
-            widest = QChar(digit);
+    const QChar widest = QLatin1Char(LineStore::widestDigit(
+        [&lines](char digit) { return lines.horizontalAdvance(QLatin1Char(digit)); }));
     const double lineWidth = lines.horizontalAdvance(
         QString(counterDigits, widest) + QStringLiteral(":  ") + QString(numberDigits, widest));
     const double gap = 2 * lines.horizontalAdvance(widest);

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "linestore.h"
+
 #include <QDateTime>
 #include <QFont>
 #include <QString>
 
-class LineStore;
 class QPagedPaintDevice;
 class QPainter;
 
@@ -13,7 +14,9 @@ class QPainter;
 // time of printing, the seeds of the random generator the lines came from (per run where they
 // differ; the seed noted last for an empty list), the number of lines and "Seite N von M".
 // Below it the lines fill as many columns as fit the page, in list order, read down each column.
-// The layout follows the device's page size and margins at the time of the call.
+// The layout follows the device's page size and margins at the time of the call. The printer
+// holds a snapshot of the lines taken when it is made: the pages show the list as it was then,
+// however it is clicked or cleared while the preview is open.
 class ListPrinter
 {
 public:
@@ -43,7 +46,7 @@ private:
     // The text of the header's second line.
     QString details() const;
 
-    const LineStore &store;
+    const LineStore store;
     QString caption;
     QDateTime printed;
     QFont lineFont;

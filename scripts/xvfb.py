@@ -1,16 +1,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""An X server of its own for a test or a measurement: Xvfb on a free display.
+"""An X server of its own for a test, a measurement or a script: Xvfb on a free display.
 
     with Xvfb("1280x1024") as xvfb:
         subprocess.run([...], env=xvfb.env())
 
 Raises RuntimeError with the reason when Xvfb ends or does not answer within 20 seconds, instead
-of waiting for ever.
+of waiting for ever. From a shell script, the command runs with DISPLAY set and the server stops
+when it ends; the exit status is the command's:
+
+    scripts/xvfb.py WIDTHxHEIGHT COMMAND [ARGUMENT...]
 """
 
 import os
 import select
 import subprocess
+import sys
 import time
 
 
@@ -63,3 +67,18 @@ class Xvfb:
 
     def __exit__(self, *_):
         self.stop()
+
+
+def main(arguments):
+    if len(arguments) < 2:
+        sys.exit("usage: xvfb.py WIDTHxHEIGHT COMMAND [ARGUMENT...]")
+    try:
+        xvfb = Xvfb(arguments[0])
+    except RuntimeError as error:
+        sys.exit(f"xvfb.py: {error}")
+    with xvfb:
+        return subprocess.run(arguments[1:], env=xvfb.env()).returncode
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

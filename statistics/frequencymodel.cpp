@@ -3,17 +3,17 @@
 
 #include "germannumbers.h"
 
-void FrequencyModel::setTable(const FrequencyTable *newTable)
+void FrequencyModel::setTable(std::shared_ptr<const FrequencyTable> newTable)
 {
     // The same rows keep the view's selection: only their figures change.
     if (table && newTable && table->rowCount() == newTable->rowCount()
         && table->kind() == newTable->kind() && table->valueAt(0) == newTable->valueAt(0)) {
-        table = newTable;
+        table = std::move(newTable);
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         return;
     }
     beginResetModel();
-    table = newTable;
+    table = std::move(newTable);
     endResetModel();
 }
 

@@ -5,6 +5,8 @@
 
 #include <QAbstractTableModel>
 
+#include <memory>
+
 // The frequency table of a list: per number (or run length) how often it came up, its share in
 // per cent and how often a fair draw would bring it.
 class FrequencyModel : public QAbstractTableModel
@@ -14,9 +16,9 @@ class FrequencyModel : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Shows this table; it stays alive until the next call. A table of the same rows as the last
-    // one keeps what is selected of them.
-    void setTable(const FrequencyTable *table);
+    // Shows this table, which the model shares with whoever else holds it. A table of the same
+    // rows as the last one keeps what is selected of them.
+    void setTable(std::shared_ptr<const FrequencyTable> table);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -28,5 +30,5 @@ public:
     QString label(int row) const;
 
 private:
-    const FrequencyTable *table = nullptr;
+    std::shared_ptr<const FrequencyTable> table;
 };

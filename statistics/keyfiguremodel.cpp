@@ -13,6 +13,7 @@ KeyFigureModel::KeyFigureModel(bool runLengths, QObject *parent)
     figures.insert(figures.end(),
         { Figure::Sum, Figure::Mean, Figure::StandardDeviation, Figure::Minimum, Figure::Maximum,
             Figure::ChiSquare, Figure::DegreesOfFreedom, Figure::PValue });
+    values.assign(figures.size(), GermanNumbers::none);
 }
 
 QString KeyFigureModel::name(Figure figure)
@@ -44,10 +45,10 @@ QString KeyFigureModel::name(Figure figure)
     return QStringLiteral("p-Wert");
 }
 
-void KeyFigureModel::setTable(const LineStatistics *newStatistics, const FrequencyTable *newTable)
+void KeyFigureModel::setFigures(const LineStatistics &statistics, const FrequencyTable &table)
 {
-    statistics = newStatistics;
-    table = newTable;
+    for (std::size_t row = 0; row < figures.size(); ++row)
+        values[row] = value(figures[row], statistics, table);
     emit dataChanged(index(0, 1), index(rowCount() - 1, 1));
 }
 
@@ -69,38 +70,37 @@ QVariant KeyFigureModel::data(const QModelIndex &index, int role) const
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
-    const Figure figure = figures[std::size_t(index.row())];
-    return index.column() == 0 ? name(figure) : value(figure);
+    const auto row = std::size_t(index.row());
+    return index.column() == 0 ? name(figures[row]) : values[row];
 }
 
-QString KeyFigureModel::value(Figure figure) const
+QString KeyFigureModel::value(
+    Figure figure, const LineStatistics &statistics, const FrequencyTable &table)
 {
     using namespace GermanNumbers;
-    if (!statistics || !table)
-        return none;
     const auto optional
         = [](const auto &value, auto format) { return value ? format(*value) : none; };
     const auto four = [](double v) { return decimals(v, 4); };
-    const auto test = table->test();
+    const auto test = table.test();
     switch (figure) {
     case Figure::Lines:
-        return whole(statistics->lines());
+        return whole(statistics.lines());
     case Figure::Runs:
-        return whole(statistics->runs());
+        return whole(statistics.runs());
     case Figure::MeanRunLength:
-        return statistics->runs() == 0
+        return statistics.runs() == 0
             ? none
-            : four(double(statistics->lines()) / double(statistics->runs()));
+            : four(double(statistics.lines()) / double(statistics.runs()));
     case Figure::Sum:
-        return whole(std::int64_t(statistics->sum()));
+        return whole(std::int64_t(statistics.sum()));
     case Figure::Mean:
-        return optional(statistics->mean(), four);
+        return optional(statistics.mean(), four);
     case Figure::StandardDeviation:
-        return optional(statistics->standardDeviation(), four);
+        return optional(statistics.standardDeviation(), four);
     case Figure::Minimum:
-        return optional(statistics->minimum(), [](std::uint16_t v) { return whole(v); });
+        return optional(statistics.minimum(), [](std::uint16_t v) { return whole(v); });
     case Figure::Maximum:
-        return optional(statistics->maximum(), [](std::uint16_t v) { return whole(v); });
+        return optional(statistics.maximum(), [](std::uint16_t v) { return whole(v); });
     case Figure::ChiSquare:
         return test ? decimals(test->chiSquare, 2) : none;
     case Figure::DegreesOfFreedom:

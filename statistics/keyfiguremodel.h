@@ -18,8 +18,9 @@ class KeyFigureModel : public QAbstractTableModel
 public:
     KeyFigureModel(bool runLengths, QObject *parent);
 
-    // Shows these figures; both stay alive until the next call.
-    void setTable(const LineStatistics *statistics, const FrequencyTable *table);
+    // Shows the figures of statistics and of the test over table, as they are now: the model
+    // keeps their text, not the objects.
+    void setFigures(const LineStatistics &statistics, const FrequencyTable &table);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -42,9 +43,10 @@ private:
         PValue
     };
     static QString name(Figure figure);
-    QString value(Figure figure) const;
+    static QString value(
+        Figure figure, const LineStatistics &statistics, const FrequencyTable &table);
 
     std::vector<Figure> figures;
-    const LineStatistics *statistics = nullptr;
-    const FrequencyTable *table = nullptr;
+    // The text of each figure's value, "–" until the first figures arrive.
+    std::vector<QString> values;
 };

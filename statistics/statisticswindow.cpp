@@ -21,9 +21,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 
 namespace {
+
+// How long after a change the window shows it; see setRefreshDelayForTesting.
+int refreshDelay = 50;
 
 QString sentence(const FrequencyTable &table)
 {
@@ -162,7 +166,7 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     // A change is shown once the list has painted it: counting a click's run and painting the
     // figures come after the click, not within it.
     pending.setSingleShot(true);
-    pending.setInterval(50);
+    pending.setInterval(refreshDelay);
     connect(&pending, &QTimer::timeout, this, &StatisticsWindow::refresh);
     const auto later = [this] {
         if (!pending.isActive())
@@ -182,6 +186,11 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
 }
 
 StatisticsWindow::~StatisticsWindow() = default;
+
+void StatisticsWindow::setRefreshDelayForTesting(int milliseconds)
+{
+    refreshDelay = milliseconds;
+}
 
 namespace {
 
@@ -273,13 +282,11 @@ void StatisticsWindow::count()
         else
             history.update(list->lines()->store());
     }
-    FrequencyTable next(statistics, kind, fallback);
-    // The old table goes and the new one arrives with nothing reading the models between.
-    table.emplace(std::move(next));
+    const auto table = std::make_shared<const FrequencyTable>(statistics, kind, fallback);
     emptied = false;
     showSeeds();
-    keyFigures->setTable(&statistics, &*table);
-    frequencies->setTable(&*table);
+    keyFigures->setFigures(statistics, *table);
+    frequencies->setTable(table);
     verdict->setText(sentence(*table));
     chart->setTable(*table, *frequencies);
     if (showsHistory())

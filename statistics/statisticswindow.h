@@ -39,6 +39,9 @@ public:
 
     // Whether the window shows the list as it is now, rather than waiting to show a change.
     bool isUpToDate() const { return !pending.isActive(); }
+    // Tests have windows opened from now on show a change as soon as the events of the click are
+    // done (0) instead of a moment (50 ms) later, so that they need not wait for it.
+    static void setRefreshDelayForTesting(int milliseconds);
 
     // Whether the "Verlauf" is the chart shown; only then does it follow the list.
     bool showsHistory() const;
@@ -62,7 +65,6 @@ private:
     FrequencyTable::Kind kind;
     std::optional<NumberRange> fallback;
     LineStatistics statistics;
-    std::optional<FrequencyTable> table;
     KeyFigureModel *keyFigures;
     FrequencyModel *frequencies;
     CopyableTableView *keyFigureView;

@@ -31,7 +31,7 @@ private slots:
 private:
     LineStore store;
     LineStatistics statistics;
-    std::unique_ptr<FrequencyTable> table;
+    std::shared_ptr<const FrequencyTable> table;
     std::unique_ptr<FrequencyModel> labels;
     std::unique_ptr<FrequencyChart> frequencies;
     std::unique_ptr<HistoryChart> history;
@@ -43,9 +43,9 @@ void TestChartFile::initTestCase()
     int face = 0;
     store.appendRun(3000, { 1, 6 }, [&face] { return std::uint16_t(face++ * 7 % 6 + 1); });
     statistics.update(store);
-    table = std::make_unique<FrequencyTable>(statistics, FrequencyTable::Kind::Numbers);
+    table = std::make_shared<const FrequencyTable>(statistics, FrequencyTable::Kind::Numbers);
     labels = std::make_unique<FrequencyModel>();
-    labels->setTable(table.get());
+    labels->setTable(table);
     frequencies = std::make_unique<FrequencyChart>();
     frequencies->setTable(*table, *labels);
     shares.update(store);

@@ -160,35 +160,45 @@ bool isInputHandler(const char *name)
     return false;
 }
 
-// Finds the trap's, the input handlers' and this test's functions in the symbol tables of the
-// program's objects.
-void mapObjectFunctions(const ProgramObject &object)
+// Calls found(name, start, size) for each function with a size in the symbol table of that type
+// (SHT_SYMTAB or SHT_DYNSYM) of the ELF file at path, loaded at base.
+template<typename Found>
+void forEachFunction(const QString &path, std::uintptr_t base, ElfW(Word) type, Found found)
 {
-    QFile self(object.path);
-    if (!self.open(QIODevice::ReadOnly))
+    QFile object(path);
+    if (!object.open(QIODevice::ReadOnly))
         return;
-    const QByteArray image = self.readAll();
+    const QByteArray image = object.readAll();
     const char *data = image.constData();
     const auto *file = reinterpret_cast<const ElfW(Ehdr) *>(data);
     const auto *sections = reinterpret_cast<const ElfW(Shdr) *>(data + file->e_shoff);
     for (int k = 0; k < file->e_shnum; ++k) {
-        if (sections[k].sh_type != SHT_SYMTAB)
+        if (sections[k].sh_type != type)
             continue;
         const auto *symbols = reinterpret_cast<const ElfW(Sym) *>(data + sections[k].sh_offset);
         const char *names = data + sections[sections[k].sh_link].sh_offset;
         for (std::size_t s = 0; s < sections[k].sh_size / sizeof(ElfW(Sym)); ++s) {
-            if (ELF64_ST_TYPE(symbols[s].st_info) != STT_FUNC || symbols[s].st_size == 0)
+            if (ELF64_ST_TYPE(symbols[s].st_info) != STT_FUNC || symbols[s].st_size == 0
+                || symbols[s].st_shndx == SHN_UNDEF)
                 continue;
-            const char *name = names + symbols[s].st_name;
-            const std::uintptr_t start = object.base + symbols[s].st_value;
-            if (std::strncmp(name, "_ZN9EventTrap3run", 17) == 0)
-                functions.push_back({ start, start + symbols[s].st_size, Owner::Trap });
-            else if (isInputHandler(name))
-                functions.push_back({ start, start + symbols[s].st_size, Owner::Handler });
-            else if (std::strstr(name, "10TestLimits") || std::strstr(name, "5QTest"))
-                functions.push_back({ start, start + symbols[s].st_size, Owner::Test });
+            found(names + symbols[s].st_name, base + symbols[s].st_value, symbols[s].st_size);
         }
     }
+}
+
+// Finds the trap's, the input handlers' and this test's functions in the symbol tables of the
+// program's objects.
+void mapObjectFunctions(const ProgramObject &object)
+{
+    forEachFunction(object.path, object.base, SHT_SYMTAB,
+        [](const char *name, std::uintptr_t start, std::size_t size) {
+            if (std::strncmp(name, "_ZN9EventTrap3run", 17) == 0)
+                functions.push_back({ start, start + size, Owner::Trap });
+            else if (isInputHandler(name))
+                functions.push_back({ start, start + size, Owner::Handler });
+            else if (std::strstr(name, "10TestLimits") || std::strstr(name, "5QTest"))
+                functions.push_back({ start, start + size, Owner::Test });
+        });
 }
 
 void mapFunctions()
@@ -202,41 +212,56 @@ void mapFunctions()
 // QtCore's allocators of the buffers of QString, QByteArray and QList, whose callers check
 // what they return.
 std::vector<Function> containerAllocators;
+// The functions of QString, QByteArray, QList's array data and QStringList in QtCore, sorted:
+// looked up once in its exported symbols, the ones a lookup of each address would find.
+std::vector<Function> containerFunctions;
 
-void mapContainerAllocators()
+void mapContainerFunctions()
 {
     containerAllocators.clear();
-    for (const char *name : { "_ZN10QArrayData8allocateEPPS_xxxNS_16AllocationOptionE",
-             "_ZN10QArrayData19reallocateUnalignedEPS_PvxxNS_16AllocationOptionE" }) {
-        Dl_info info;
-        ElfW(Sym) *symbol = nullptr;
-        void *address = dlsym(RTLD_DEFAULT, name);
-        if (address && dladdr1(address, &info, reinterpret_cast<void **>(&symbol), RTLD_DL_SYMENT)
-            && symbol) {
-            const auto start = reinterpret_cast<std::uintptr_t>(address);
-            containerAllocators.push_back({ start, start + symbol->st_size, Owner::Allocator });
-        }
-    }
+    containerFunctions.clear();
+    struct Library
+    {
+        QString path;
+        std::uintptr_t base = 0;
+    } core;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, std::size_t, void *data) {
+            const char *name = std::strrchr(info->dlpi_name, '/');
+            if (!name || std::strncmp(name + 1, "libQt6Core.so", 13) != 0)
+                return 0;
+            *static_cast<Library *>(data)
+                = { QString::fromLocal8Bit(info->dlpi_name), info->dlpi_addr };
+            return 1;
+        },
+        &core);
+    if (core.path.isEmpty())
+        return;
+    forEachFunction(core.path, core.base, SHT_DYNSYM,
+        [](const char *name, std::uintptr_t start, std::size_t size) {
+            if (std::strcmp(name, "_ZN10QArrayData8allocateEPPS_xxxNS_16AllocationOptionE") == 0
+                || std::strcmp(
+                       name, "_ZN10QArrayData19reallocateUnalignedEPS_PvxxNS_16AllocationOptionE")
+                    == 0)
+                containerAllocators.push_back({ start, start + size, Owner::Allocator });
+            for (const char *prefix : { "_ZN7QString", "_ZNK7QString", "_ZN10QByteArray",
+                     "_ZNK10QByteArray", "_ZN10QArrayData", "_ZN9QtPrivate16QStringList_" })
+                if (std::strncmp(name, prefix, std::strlen(prefix)) == 0) {
+                    containerFunctions.push_back({ start, start + size, Owner::Runtime });
+                    break;
+                }
+        });
+    std::sort(containerFunctions.begin(), containerFunctions.end());
 }
 
 // Whether address lies in a function of QString, QByteArray, QList's array data or QStringList
 // in QtCore.
 bool isContainerCode(const void *address)
 {
-    Dl_info info;
-    ElfW(Sym) *symbol = nullptr;
-    if (!dladdr1(address, &info, reinterpret_cast<void **>(&symbol), RTLD_DL_SYMENT) || !symbol
-        || !info.dli_sname || !info.dli_fname || !std::strstr(info.dli_fname, "libQt6Core.so"))
-        return false;
     const auto at = reinterpret_cast<std::uintptr_t>(address);
-    const auto start = reinterpret_cast<std::uintptr_t>(info.dli_saddr);
-    if (at < start || at >= start + symbol->st_size)
-        return false;
-    for (const char *prefix : { "_ZN7QString", "_ZNK7QString", "_ZN10QByteArray",
-             "_ZNK10QByteArray", "_ZN10QArrayData", "_ZN9QtPrivate16QStringList_" })
-        if (std::strncmp(info.dli_sname, prefix, std::strlen(prefix)) == 0)
-            return true;
-    return false;
+    const auto after = std::upper_bound(
+        containerFunctions.begin(), containerFunctions.end(), Function { at, at, Owner::Runtime });
+    return after != containerFunctions.begin() && at < std::prev(after)->end;
 }
 
 Owner ownerOf(const void *address)
@@ -551,6 +576,8 @@ private:
 
 void TestLimits::initTestCase()
 {
+    // The window counts a click's run on its timer all the same, only without waiting for it.
+    StatisticsWindow::setRefreshDelayForTesting(0);
     mainThread = pthread_self();
     // The offscreen platform says so whenever a window asks to be raised; hundreds of windows
     // open here.
@@ -562,8 +589,9 @@ void TestLimits::initTestCase()
         });
     mapCode();
     mapFunctions();
-    mapContainerAllocators();
+    mapContainerFunctions();
     QCOMPARE(containerAllocators.size(), std::size_t(2));
+    QVERIFY(isContainerCode(reinterpret_cast<const void *>(containerAllocators.front().start)));
     QVERIFY2(std::any_of(functions.begin(), functions.end(),
                  [](const Function &function) { return function.owner == Owner::Trap; }),
         "the test needs the symbols of the event trap");

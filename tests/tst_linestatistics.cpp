@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <random>
 
 namespace {
@@ -52,6 +53,8 @@ private slots:
     void expectedCountsDependOnlyOnLinesPerRange();
     void drawsWithoutRepetitionWithholdTheTest();
     void runLengthsAgainstTheGeometricDistribution();
+    void aTableKeepsItsFiguresWhateverBecomesOfTheStatistics_data();
+    void aTableKeepsItsFiguresWhateverBecomesOfTheStatistics();
 };
 
 void TestLineStatistics::figuresMatchARecount()
@@ -248,9 +251,8 @@ void TestLineStatistics::expectedCountsFollowEachRunsRange_data()
     // Runs as (lines, lowest, highest); expected counts as (number, count).
     QTest::addColumn<QList<QList<int>>>("runs");
     QTest::addColumn<QList<QList<double>>>("expected");
-    QTest::newRow("600 of 1..6, 600 of 1..100")
-        << QList<QList<int>> { { 600, 1, 6 }, { 600, 1, 100 } }
-        << QList<QList<double>> { { 1, 106 }, { 6, 106 }, { 7, 6 }, { 100, 6 } };
+    QTest::newRow("600 of 1..6, 600 of 1..100") << QList<QList<int>> { { 600, 1, 6 },
+        { 600, 1, 100 } } << QList<QList<double>> { { 1, 106 }, { 6, 106 }, { 7, 6 }, { 100, 6 } };
     QTest::newRow("ranges apart: nothing expected between them")
         << QList<QList<int>> { { 30, 1, 3 }, { 40, 8, 11 } }
         << QList<QList<double>> { { 1, 10 }, { 3, 10 }, { 4, 0 }, { 7, 0 }, { 8, 10 }, { 11, 10 } };
@@ -439,6 +441,49 @@ void TestLineStatistics::runLengthsAgainstTheGeometricDistribution()
     QCOMPARE(table.verdict(), Verdict::Applies);
     QVERIFY(std::abs(table.test()->chiSquare - chiSquare) < 1e-9);
     QCOMPARE(table.test()->degreesOfFreedom, table.rowCount() - 1);
+}
+
+void TestLineStatistics::aTableKeepsItsFiguresWhateverBecomesOfTheStatistics_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("numbers") << Kind::Numbers;
+    QTest::newRow("run lengths") << Kind::RunLengths;
+}
+
+void TestLineStatistics::aTableKeepsItsFiguresWhateverBecomesOfTheStatistics()
+{
+    // A table is made from statistics that then count on, are emptied and go away; under the
+    // sanitizer a table that still read them would be caught at the first read after that.
+    QFETCH(Kind, kind);
+    LineStore store;
+    randseed = 77;
+    for (int run = 0; run < 200; ++run)
+        store.appendRun(DrawRules::solangebis6(), DrawRules::wuerfelRange);
+    auto statistics = std::make_unique<LineStatistics>();
+    statistics->update(store);
+    const FrequencyTable table(*statistics, kind);
+    const FrequencyTable copy = table;
+    std::vector<std::int64_t> observed;
+    std::vector<double> expected;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        observed.push_back(table.observedAt(row));
+        expected.push_back(table.expectedAt(row));
+    }
+    const std::int64_t total = table.total();
+
+    store.appendRun(5000, DrawRules::wuerfelRange, [] { return 6; });
+    statistics->update(store);
+    store.clear();
+    statistics->recount(store);
+    statistics.reset();
+    for (const FrequencyTable *kept : { &table, &copy }) {
+        QCOMPARE(kept->total(), total);
+        QCOMPARE(kept->rowCount(), int(observed.size()));
+        for (int row = 0; row < kept->rowCount(); ++row) {
+            QCOMPARE(kept->observedAt(row), observed[std::size_t(row)]);
+            QCOMPARE(kept->expectedAt(row), expected[std::size_t(row)]);
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestLineStatistics)

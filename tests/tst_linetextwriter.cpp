@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <charconv>
+#include <iterator>
 #include <numeric>
 
 namespace {
@@ -51,23 +53,34 @@ QByteArray expectedText(const LineStore &store, Format format, std::vector<int> 
         std::iota(rows.begin(), rows.end(), 0);
     }
     QByteArray text = format == Format::Csv ? csvHeader : "";
+    // Appended in place: millions of lines, and each allocation counts under the sanitizers.
+    const auto append = [&text](std::int64_t number, char after) {
+        char digits[24];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+        text.append(digits, qsizetype(end - digits));
+        text.append(after);
+    };
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const int row = rows[k];
         const int run = store.runOf(row);
         if (format == Format::Csv) {
-            text += QByteArray::number(run + 1) + ';' + QByteArray::number(store.counterAt(row))
-                + ';' + QByteArray::number(store.numberAt(row));
+            append(std::int64_t(run) + 1, ';');
+            append(store.counterAt(row), ';');
+            append(store.numberAt(row), ';');
             // The run's columns on the first row written of each run, and again after a gap.
             if (k == 0 || rows[k - 1] != row - 1 || store.runOf(rows[k - 1]) != run) {
                 const NumberRange range = store.runs()[std::size_t(run)].range;
-                text += ';' + QByteArray::number(range.lowest) + ';'
-                    + QByteArray::number(range.highest)
-                    + (store.isWithoutRepetition(run) ? ";ja;;\n" : ";nein;;\n");
+                append(range.lowest, ';');
+                append(range.highest, ';');
+                text.append(store.isWithoutRepetition(run) ? "ja;;\n" : "nein;;\n");
             } else {
-                text += ";;;;;\n";
+                text.append(";;;;\n");
             }
-        } else
-            text += QByteArray::fromStdString(store.lineAt(row)) + '\n';
+        } else {
+            const std::string line = store.lineAt(row);
+            text.append(line.data(), qsizetype(line.size()));
+            text.append('\n');
+        }
     }
     return text;
 }

@@ -28,6 +28,8 @@ private slots:
     void widerPagesTakeMoreColumns();
     void printsTheChosenPagesOnly();
     void anEmptyListPrintsOneHeaderPage();
+    void printsTheListAsItWasWhenMade_data();
+    void printsTheListAsItWasWhenMade();
     void aDeviceThatCannotBePaintedIsReported();
 
 private:
@@ -114,6 +116,24 @@ void setUp(QPrinter &printer, const QString &path, QPageSize::PageSizeId size,
     printer.setPageOrientation(orientation);
 }
 
+// A printer's pages as printed on A4 to a PDF file at path: how many it said, how many the file
+// has and the text of each.
+struct Printout
+{
+    int pages;
+    int filePages;
+    QStringList text;
+};
+
+Printout printOnA4(const ListPrinter &printer, const QString &path)
+{
+    QPrinter device(QPrinter::HighResolution);
+    setUp(device, path, QPageSize::A4, QPageLayout::Portrait);
+    const int pages = printer.pageCount(device);
+    printer.print(device);
+    return { pages, pdfPages(path), pdfText(path) };
+}
+
 } // namespace
 
 void TestListPrinter::initTestCase()
@@ -152,14 +172,10 @@ void TestListPrinter::everyLineOnceInOrderDownEachColumn()
 
     const ListPrinter printer(
         store, QStringLiteral("Würfelzahlen"), printed, QFont(QStringLiteral("Liberation Sans")));
-    QPrinter device(QPrinter::HighResolution);
-    const QString path = pdfPath(QStringLiteral("lines.pdf"));
-    setUp(device, path, QPageSize::A4, QPageLayout::Portrait);
-    const int pages = printer.pageCount(device);
-    printer.print(device);
-
-    QCOMPARE(pdfPages(path), pages);
-    const QStringList text = pdfText(path);
+    const Printout printout = printOnA4(printer, pdfPath(QStringLiteral("lines.pdf")));
+    const int pages = printout.pages;
+    QCOMPARE(printout.filePages, pages);
+    const QStringList &text = printout.text;
     QCOMPARE(text.size(), pages);
     QStringList lines;
     int columns = 0;
@@ -239,6 +255,40 @@ void TestListPrinter::anEmptyListPrintsOneHeaderPage()
     const QString page = pdfText(path).value(0);
     QVERIFY2(page.contains(QStringLiteral("Seite 1 von 1")), qPrintable(page));
     QVERIFY2(page.contains(QStringLiteral("0 Zeilen")), qPrintable(page));
+}
+
+void TestListPrinter::printsTheListAsItWasWhenMade_data()
+{
+    // What happens to the list between the printer's making and the print: the preview stays
+    // open while the window is clicked or cleared ("alle löschen").
+    QTest::addColumn<bool>("cleared");
+    QTest::addColumn<int>("appended");
+    QTest::newRow("cleared") << true << 0;
+    QTest::newRow("cleared and drawn anew") << true << 5000;
+    QTest::newRow("clicked on") << false << 3000;
+}
+
+void TestListPrinter::printsTheListAsItWasWhenMade()
+{
+    QFETCH(bool, cleared);
+    QFETCH(int, appended);
+    LineStore store;
+    store.appendRun(700, NumberRange { 0, 10 }, [n = 0]() mutable { return n++ % 11; });
+    store.appendRun(300, NumberRange { 1, 6 }, [] { return 4; });
+    const QStringList before = storeLines(store);
+    const ListPrinter printer(store, QStringLiteral("0 bis 10"), printed, QFont());
+    if (cleared)
+        store.clear();
+    store.appendRun(std::size_t(appended), NumberRange { 100, 999 }, [] { return 999; });
+
+    const Printout printout = printOnA4(printer, pdfPath(QStringLiteral("then.pdf")));
+    QCOMPARE(printout.filePages, printout.pages);
+    QStringList lines;
+    for (const QString &page : printout.text) {
+        QVERIFY2(page.contains(QStringLiteral("1.000 Zeilen")), qPrintable(page));
+        lines << readDownColumns(page).lines;
+    }
+    QCOMPARE(lines, before);
 }
 
 void TestListPrinter::aDeviceThatCannotBePaintedIsReported()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clipboardcopy.h"
+#include "contextmenu.h"
 #include "elistfullerror.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
@@ -7,7 +8,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -257,21 +257,16 @@ void TestNumberList::contextMenuCopiesAll()
     QGuiApplication::clipboard()->clear();
 
     QStringList offered;
-    QTimer::singleShot(0, list.get(), [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        for (QAction *item : menu->actions()) {
+    const QPoint inside = list->visualRect(list->model()->index(1, 0)).center();
+    QVERIFY(withContextMenu(list.get(), inside, [&](QMenu &menu) {
+        for (QAction *item : menu.actions()) {
             offered << item->text();
             QVERIFY(item->isEnabled());
             if (item->text() == action)
                 item->trigger();
         }
-        menu->close();
-    });
-    const QPoint inside = list->visualRect(list->model()->index(1, 0)).center();
-    QContextMenuEvent event(
-        QContextMenuEvent::Mouse, inside, list->viewport()->mapToGlobal(inside));
-    QCoreApplication::sendEvent(list->viewport(), &event);
+        menu.close();
+    }));
 
     QCOMPARE(offered,
         (QStringList { "Kopieren", "Alle kopieren", "Speichern unter…", "Öffnen…", "Hinzufügen…",

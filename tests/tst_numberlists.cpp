@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "contextmenu.h"
 #include "drawrules.h"
 #include "errorcollector.h"
 #include "numberlist.h"
@@ -10,7 +11,6 @@
 #include "seeddialog.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,16 +128,14 @@ QStringList TestNumberLists::contextMenu(
 {
     QStringList texts;
     auto *view = form->findChild<NumberList *>(QLatin1String(list));
-    QTimer::singleShot(0, view, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(menu);
+    const bool opened = withContextMenu(view, QPoint(10, 10), [&](QMenu &menu) {
         QAction *chosen = nullptr;
-        for (QAction *item : menu->actions()) {
+        for (QAction *item : menu.actions()) {
             texts << item->text();
             if (!entry.isEmpty() && item->text() == entry)
                 chosen = item;
         }
-        menu->close();
+        menu.close();
         if (answer)
             QTimer::singleShot(0, view, [&] {
                 auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
@@ -147,10 +145,8 @@ QStringList TestNumberLists::contextMenu(
         if (chosen)
             chosen->trigger();
     });
-    const QPoint inside(10, 10);
-    QContextMenuEvent event(
-        QContextMenuEvent::Mouse, inside, view->viewport()->mapToGlobal(inside));
-    QCoreApplication::sendEvent(view->viewport(), &event);
+    if (!opened)
+        QTest::qFail("no context menu opened", __FILE__, __LINE__);
     return texts;
 }
 

@@ -86,6 +86,7 @@ int pdfPages(const QString &path)
 
 void TestPrinting::initTestCase()
 {
+    StatisticsWindow::setRefreshDelayForTesting(0);
     QVERIFY(folder.isValid());
 }
 

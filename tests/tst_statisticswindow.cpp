@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chartfile.h"
 #include "contextmenu.h"
+#include "drawrules.h"
 #include "errorcollector.h"
 #include "frequencychart.h"
+#include "frequencymodel.h"
 #include "historychart.h"
+#include "keyfiguremodel.h"
+#include "linestore.h"
 #include "listsaver.h"
 #include "savedialog.h"
 
@@ -15,11 +19,13 @@
 #include <QValueAxis>
 #include <cmath>
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QAreaSeries>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +42,7 @@
 #include <QValueAxis>
 
 #include <cmath>
+#include <memory>
 
 // The statistics window of each list, opened from the list's context menu of the real window:
 // its tables, figures in German format, the fairness test and how it follows the list.
@@ -44,6 +51,11 @@ class TestStatisticsWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // The windows show each change without waiting a moment for the next.
+        StatisticsWindow::setRefreshDelayForTesting(0);
+    }
     void init();
     void cleanup();
     void opensOncePerListBesideAUsableWindow();
@@ -56,6 +68,8 @@ private slots:
     void chartNamesWhatItShows();
     void countAxisStepsByRoundValues();
     void selectedCellsStayThroughARefresh();
+    void frequencyRowsThatComeAndGoReachTheView();
+    void modelsKeepWhatTheyShowWhenTheCountsGo();
     void showsTheSeedInUse();
     void showsWhichSeedEachRunCameFrom();
     void frequencyChartNamesTheLargestDeviation();
@@ -367,6 +381,63 @@ void TestStatisticsWindow::selectedCellsStayThroughARefresh()
     QCOMPARE(frequencies->selectionModel()->selectedIndexes().size(), 6);
     for (const QModelIndex &index : cells.indexes())
         QVERIFY(frequencies->selectionModel()->isSelected(index));
+}
+
+void TestStatisticsWindow::frequencyRowsThatComeAndGoReachTheView()
+{
+    // The rows of run lengths grow with the runs and shrink when the list is emptied. Each new
+    // table is told to the view as a reset, so that the view's rows are the model's: a model
+    // that took a new table for the old one would show the old rows' count.
+    StatisticsWindow *window = openStatistics("ListBox5");
+    QTableView *lengths = table(window, QStringLiteral("Häufigkeiten"));
+    const QAbstractItemModelTester tester(
+        lengths->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // The view's rows against the model's, once the window has caught up with the list.
+    const auto rowsShown = [&] {
+        if (!QTest::qWaitFor([window] { return window->isUpToDate(); }))
+            return -1;
+        const int rows = lengths->model()->rowCount();
+        return lengths->verticalHeader()->count() == rows ? rows : -rows;
+    };
+    const int few = rowsShown();
+    QVERIFY(few >= 2);
+    for (int k = 0; k < 400; ++k)
+        click("b_solangebis6");
+    QVERIFY(rowsShown() > few);
+    click("b_loeschen");
+    QCOMPARE(rowsShown(), few);
+}
+
+void TestStatisticsWindow::modelsKeepWhatTheyShowWhenTheCountsGo()
+{
+    // The models show figures counted from statistics and a table that are gone by the time
+    // the models are read: the sanitizer would catch any read of them.
+    KeyFigureModel figures(false, nullptr);
+    FrequencyModel frequencies;
+    {
+        LineStore store;
+        store.appendRun(std::vector<std::uint16_t> { 1, 2, 3, 4, 5, 6 }, DrawRules::wuerfelRange);
+        auto statistics = std::make_unique<LineStatistics>();
+        statistics->update(store);
+        auto counted
+            = std::make_shared<const FrequencyTable>(*statistics, FrequencyTable::Kind::Numbers);
+        figures.setFigures(*statistics, *counted);
+        frequencies.setTable(std::move(counted));
+        store.appendRun(600, DrawRules::wuerfelRange, [] { return 6; });
+        statistics->update(store);
+        statistics.reset();
+    }
+    QStringList values;
+    for (int row = 0; row < figures.rowCount(); ++row)
+        values << figures.index(row, 1).data().toString();
+    QCOMPARE(values, (QStringList { "6", "1", "21", "3,5000", "1,8708", "1", "6", "–", "–", "–" }));
+    QCOMPARE(frequencies.rowCount(), 6);
+    for (int row = 0; row < 6; ++row) {
+        QStringList cells;
+        for (int column = 0; column < 4; ++column)
+            cells << frequencies.index(row, column).data().toString();
+        QCOMPARE(cells, (QStringList { QString::number(row + 1), "1", "16,7 %", "1,00" }));
+    }
 }
 
 void TestStatisticsWindow::showsTheSeedInUse()
