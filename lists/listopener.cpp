@@ -77,11 +77,22 @@ QString stepName(const QString &verb, const QStringList &paths)
         : QStringLiteral("%1: %2 Dateien").arg(verb).arg(paths.size());
 }
 
-const QStringList &openFilters()
+// Appended one by one: QList's list constructor writes into an allocation it does not check.
+QStringList openFilters()
 {
-    static const QStringList filters { QStringLiteral("Text (*.txt)"),
-        QStringLiteral("CSV (*.csv)"), QStringLiteral("Alle Dateien (*)") };
+    QStringList filters;
+    filters << QStringLiteral("Text (*.txt)") << QStringLiteral("CSV (*.csv)")
+            << QStringLiteral("Alle Dateien (*)");
     return filters;
+}
+
+// A list of one path, appended: QList's list constructor writes into an allocation it does not
+// check.
+QStringList oneFile(const QString &path)
+{
+    QStringList paths;
+    paths << path;
+    return paths;
 }
 
 } // namespace
@@ -157,13 +168,13 @@ void ListOpener::replace(QWidget *parent, NumberListModel *list, ListHistory *hi
     const QString &path, NumberRange assumed)
 {
     std::optional<LineStore> lines
-        = read(parent, *list, { path }, list->store().capacity(), assumed);
+        = read(parent, *list, oneFile(path), list->store().capacity(), assumed);
     if (!lines)
         return;
     lines->setCapacityForTesting(list->store().capacity());
     // The next click's run comes from the seed in use.
     lines->noteSeeding(list->store().seedNoted());
-    history->replace(list, std::move(*lines), stepName(QStringLiteral("Öffnen"), { path }));
+    history->replace(list, std::move(*lines), stepName(QStringLiteral("Öffnen"), oneFile(path)));
 }
 
 void ListOpener::append(QWidget *parent, NumberListModel *list, ListHistory *history,
@@ -194,7 +205,7 @@ void ListOpener::add(
     const QString path
         = SaveDialog::askOpen(parent, QStringLiteral("Zur Liste hinzufügen"), openFilters());
     if (!path.isEmpty())
-        append(parent, list, history, { path }, assumed);
+        append(parent, list, history, oneFile(path), assumed);
 }
 
 void ListOpener::setWarnerForTesting(Warner next)
