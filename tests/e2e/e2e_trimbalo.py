@@ -385,6 +385,32 @@ class EndToEnd(unittest.TestCase):
         with open(as_csv, "rb") as f:
             self.assertEqual(f.read(), "".join(row + "\n" for row in expected).encode())
 
+    def test_saved_list_opened_again_after_clearing(self):
+        self.restart("--seed", "4711")
+        self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 7)
+        self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 5)
+        lines = self.list_lines("Liste Würfelzahlen")
+        path = os.path.join(self.home, "Documents", "wuerfel.csv")
+        self.saved = ["Documents/wuerfel.csv"]
+        self.app.click_at(165 + 65, 140 + 10)
+        self.app.xdotool("key", "ctrl+s")
+        self.save_through_dialog(path)
+        wait_for(lambda: os.path.exists(path), what="the CSV file")
+        with open(path, "rb") as f:
+            saved = f.read()
+        # The seed and position of each run are in the file.
+        self.assertIn(b"\n1;1;", saved)
+        self.assertIn(b";1;6;nein;4711;0\n", saved)
+
+        self.accessible("alle löschen", "push button").queryAction().doAction(0)
+        wait_for(lambda: self.line_count("Liste Würfelzahlen") == 0, what="the lists to empty")
+        # Opened again through the real file dialog, in the folder a save proposes.
+        self.choose_from_context_menu("Liste Würfelzahlen", "Öffnen…")
+        self.save_through_dialog("wuerfel.csv", title="Liste öffnen")
+        wait_for(lambda: self.line_count("Liste Würfelzahlen") == len(lines),
+                 what="the opened lines")
+        self.assertEqual(self.list_lines("Liste Würfelzahlen"), lines)
+
     def test_failed_save_warns_and_keeps_the_old_file(self):
         if os.geteuid() != 0:
             self.skipTest("needs root to mount a small tmpfs")
