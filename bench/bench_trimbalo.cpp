@@ -26,6 +26,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -404,8 +405,18 @@ void BM_Open(benchmark::State &state)
     NumberList list;
     list.lines()->setDrawKind(DrawKind::Wuerfelzahlen);
     SaveDialog::setChooserForTesting([](QFileDialog &) { return savedFile; });
+    // The longest the window's events waited while the file was read: a timer's gaps.
+    QElapsedTimer sinceLast;
+    qint64 slowest = 0;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(
+        &answer, &QTimer::timeout, [&] { slowest = std::max(slowest, sinceLast.restart()); });
     for (auto _ : state) {
+        sinceLast.start();
+        answer.start();
         list.openFile();
+        answer.stop();
         if (list.lines()->lineCount() != savedLines)
             state.SkipWithError("lines missing");
         state.PauseTiming();
@@ -414,6 +425,7 @@ void BM_Open(benchmark::State &state)
     }
     SaveDialog::setChooserForTesting({});
     QFile::remove(savedFile);
+    state.counters["slowest_answer_ms"] = double(slowest);
     state.SetLabel(format == LineTextWriter::Format::Text ? "10 million lines of text"
                                                           : "10 million lines of CSV");
 }

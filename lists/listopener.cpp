@@ -8,6 +8,7 @@
 #include "numberlistmodel.h"
 #include "savedialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -126,6 +127,7 @@ std::optional<LineStore> ListOpener::read(QWidget *parent, const NumberListModel
             for (;;) {
                 const qint64 size = file.read(chunk.data(), qint64(chunk.size()));
                 if (size < 0) {
+                    progress.reset();
                     warn(parent,
                         QStringLiteral("Die Datei „%1“ lässt sich nicht lesen.\n\nGrund: %2")
                             .arg(fileName(paths[qsizetype(k)]), file.errorString()));
@@ -142,9 +144,14 @@ std::optional<LineStore> ListOpener::read(QWidget *parent, const NumberListModel
                     progress->setWindowModality(Qt::ApplicationModal);
                     progress->setMinimumDuration(progressDelay);
                 }
-                // A modal progress dialog lets the window's events through here.
+                // A modal progress dialog in sight lets the window's events through as its
+                // value is set; before it shows (and to show it on time), the window paints and
+                // answers here, the user's input waiting until the file is read.
+                const bool shown = progress->isVisible();
                 progress->setValue(
                     total > 0 ? int(std::min<std::int64_t>(steps - 1, done * steps / total)) : 0);
+                if (!shown)
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 if (progress->wasCanceled())
                     return std::nullopt;
             }
