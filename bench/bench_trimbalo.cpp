@@ -4,6 +4,7 @@
 // alone) and against the obvious QListWidget implementation; and the lists at
 // 10 million lines: memory per line and scrolling to the end.
 #include "drawrules.h"
+#include "fileoperations.h"
 #include "linetextreader.h"
 #include "listprinter.h"
 #include "listsaver.h"
@@ -39,6 +40,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -364,6 +366,48 @@ void BM_Save(benchmark::State &state)
 }
 BENCHMARK(BM_Save)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The real calls, but each write takes 0.2 s first, as on a slow USB stick or network folder.
+class SlowWrites : public FileOperations
+{
+public:
+    ssize_t write(int descriptor, const void *data, size_t size) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return FileOperations::write(descriptor, data, size);
+    }
+};
+
+// How long the window takes at most to answer while a list is saved through writes of 0.2 s
+// each: a timer on the window's thread asks every 10 ms and notes how late it comes. Two million
+// lines (about 19 MB, some 19 writes of the save's 1 MiB pieces), so that one run takes about 4 s
+// rather than the 19 s of all 10 million; what a slow write costs the window does not depend on
+// how many there are.
+void BM_SaveSlowDiskAnswer(benchmark::State &state)
+{
+    LineStore lines;
+    randseed = 777;
+    lines.appendRun(2'000'000, { 1, 6 }, DrawRules::wuerfelzahl);
+    SlowWrites slow;
+    ListSaver::setFileOperationsForTesting(&slow);
+    qint64 slowest = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        QTimer ping;
+        ping.setInterval(10);
+        QObject::connect(
+            &ping, &QTimer::timeout, [&] { slowest = std::max(slowest, clock.restart()); });
+        clock.start();
+        ping.start();
+        if (!ListSaver::save(nullptr, lines, savedFile, LineTextWriter::Format::Text))
+            state.SkipWithError("the save failed");
+        slowest = std::max(slowest, clock.elapsed());
+    }
+    ListSaver::setFileOperationsForTesting(nullptr);
+    QFile::remove(savedFile);
+    state.counters["slowest_answer_ms"] = double(slowest);
+    state.SetLabel("slowest answer of the window, 2 million lines, each write 0.2 s");
+}
+BENCHMARK(BM_SaveSlowDiskAnswer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Reading the saved 10 million lines back, as "Öffnen…" reads a file: from the file system (its
 // pages cached after the save), a mebibyte at a time, into a list of its own.
 void BM_Read(benchmark::State &state)

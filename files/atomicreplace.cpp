@@ -217,12 +217,22 @@ AtomicReplace::Result AtomicReplace::replace(const std::string &path, ByteSource
             && errno != EMLINK)
             return failed(Step::KeepOld, errno);
     }
-    // The last moment to cancel: once moved, the new file is the file.
     if (cancel.stop_requested())
         return cancelled();
     if (files.rename(made.temporary.c_str(), target.c_str()) != 0)
         return failed(Step::Move, errno);
     made.temporary.clear();
+    // Moved, the new file is the file; a cancel from now on puts the old file, or its absence,
+    // back, where it has a second name or there was none.
+    const bool undoable = !made.backup.empty() || !replacing;
+    const auto undo = [&] {
+        if (!made.backup.empty())
+            return files.rename(std::exchange(made.backup, std::string()).c_str(), target.c_str())
+                == 0;
+        return !replacing && files.unlink(target.c_str()) == 0;
+    };
+    if (cancel.stop_requested() && undoable && undo())
+        return cancelled();
 
     int synced = files.fsync(made.folder);
     // Some file systems cannot sync a folder at all; their folders need none.
@@ -235,12 +245,12 @@ AtomicReplace::Result AtomicReplace::replace(const std::string &path, ByteSource
     }
     if (synced != 0) {
         // The move may not last: the old file, or its absence, comes back.
-        if (!made.backup.empty())
-            files.rename(std::exchange(made.backup, std::string()).c_str(), target.c_str());
-        else if (!replacing)
-            files.unlink(target.c_str());
+        undo();
         return failed(Step::SyncFolder, number);
     }
+    // A cancel during the folder's sync, which can take long on a slow disk, still counts.
+    if (cancel.stop_requested() && undoable && undo())
+        return cancelled();
     result.outcome = Outcome::Written;
     return result;
 }

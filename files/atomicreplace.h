@@ -51,8 +51,11 @@ private:
 // behind. A symbolic link is followed: the file it points to is replaced, and the link stays.
 //
 // A replace shows nothing and keeps no state between calls: it reports its progress through a
-// callback, checks for a cancel request before each call up to the move, and returns what came of
-// it. It may run on any thread; the callback is called on that thread.
+// callback, checks for a cancel request before each call and after the last, and returns what
+// came of it. A cancel after the move puts the old file (or its absence) back where the old file
+// has a second name or there was none; only where a file system gives no second names (FAT) does
+// a cancel after the move come too late, and the new file stays. It may run on any thread; the
+// callback is called on that thread.
 class AtomicReplace
 {
 public:

@@ -5,12 +5,17 @@
 // still closes, as on Linux. Every other call goes through untouched. The variables are read at
 // each call, so a test can set them as it goes; failing_call_reset() starts the count anew and
 // failing_call_fired() tells whether the call has failed since.
+//
+// FAILING_CALL_SLOW_MS makes every write to a file under the folder take that many milliseconds
+// first, as on a slow USB stick or network folder, whether or not a call is chosen to fail.
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +66,9 @@ extern "C" {
 ssize_t write(int descriptor, const void *data, size_t size)
 {
     static auto *next = real<ssize_t(int, const void *, size_t)>("write");
+    if (const char *slow = std::getenv("FAILING_CALL_SLOW_MS");
+        slow && descriptorUnderFolder(descriptor))
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(slow)));
     if (fails("write", [=] { return descriptorUnderFolder(descriptor); }))
         return errno = EIO, -1;
     return next(descriptor, data, size);

@@ -138,10 +138,14 @@ void TestAtomicReplace::cancelAtEveryCall_data()
     QTest::addColumn<bool>("oldFile");
     QTest::addColumn<bool>("throughLink");
     QTest::addColumn<int>("size");
-    QTest::newRow("replacing") << true << false << 5000;
-    QTest::newRow("new file") << false << false << 5000;
-    QTest::newRow("replacing through a link") << true << true << 2500;
-    QTest::newRow("empty content") << true << false << 0;
+    // As on FAT: the old file gets no second name.
+    QTest::addColumn<bool>("noHardLinks");
+    QTest::newRow("replacing") << true << false << 5000 << false;
+    QTest::newRow("new file") << false << false << 5000 << false;
+    QTest::newRow("replacing through a link") << true << true << 2500 << false;
+    QTest::newRow("empty content") << true << false << 0 << false;
+    QTest::newRow("replacing without hard links") << true << false << 5000 << true;
+    QTest::newRow("new file without hard links") << false << false << 5000 << true;
 }
 
 void TestAtomicReplace::cancelAtEveryCall()
@@ -149,6 +153,7 @@ void TestAtomicReplace::cancelAtEveryCall()
     QFETCH(bool, oldFile);
     QFETCH(bool, throughLink);
     QFETCH(int, size);
+    QFETCH(bool, noHardLinks);
     const QString file = folder->filePath(name);
     const QString link = QStringLiteral("Verweis.txt");
     const QString path = throughLink ? folder->filePath(link) : file;
@@ -159,9 +164,10 @@ void TestAtomicReplace::cancelAtEveryCall()
     if (throughLink)
         before.prepend(link);
 
-    // The cancel comes before the call numbered cancelAt, for each call a replace makes in turn.
-    bool cancelledAny = true;
-    for (int cancelAt = 1; cancelledAny; ++cancelAt) {
+    // The cancel comes before the call numbered cancelAt, for each call a replace makes in turn
+    // and once after the last.
+    bool requested = true;
+    for (int cancelAt = 1; requested; ++cancelAt) {
         const QByteArray attempt = "cancel before call " + QByteArray::number(cancelAt);
         QVERIFY2(cancelAt < 1000, attempt.constData());
         QDir(folder->path()).removeRecursively();
@@ -173,26 +179,35 @@ void TestAtomicReplace::cancelAtEveryCall()
 
         WatchedFileOperations files;
         std::stop_source stop;
-        files.before = [&](int call, const char *) {
+        // The number of the move's call, once made.
+        int move = 0;
+        files.before = [&](int call, const char *kind) {
             if (call == cancelAt - 1)
                 stop.request_stop();
-            return 0;
+            if (move == 0 && qstrcmp(kind, "rename") == 0)
+                move = call;
+            return noHardLinks && qstrcmp(kind, "link") == 0 ? EPERM : 0;
         };
         if (cancelAt == 1)
             stop.request_stop();
         MemorySource source(spanOf(content), 1024);
         const AtomicReplace::Result result = AtomicReplace(files).replace(
             QFile::encodeName(path).toStdString(), source, {}, stop.get_token());
-        cancelledAny = result.outcome == Outcome::Cancelled;
+        requested = stop.stop_requested();
+        // Only a cancel after the move of a file that has no second name comes too late, or
+        // one that never came.
+        const bool tooLate
+            = !requested || (noHardLinks && oldFile && move != 0 && cancelAt - 1 >= move);
 
-        QVERIFY2(result.outcome != Outcome::Failed, attempt.constData());
-        if (cancelledAny) {
+        QVERIFY2(result.outcome == (tooLate ? Outcome::Written : Outcome::Cancelled),
+            attempt.constData());
+        if (!tooLate) {
             QVERIFY2(entries(folder->path()) == before,
                 (attempt + ": " + entries(folder->path()).join(' ').toUtf8()).constData());
             if (oldFile)
                 QVERIFY2(contents(file) == old, attempt.constData());
         } else {
-            // Too late to cancel: the new file has been moved into place and stays.
+            // Too late to cancel, or not cancelled: the new file is in place and stays.
             QVERIFY2(cancelAt > 3, attempt.constData());
             QVERIFY2(result.target == QFile::encodeName(file).toStdString(), attempt.constData());
             QVERIFY2(contents(file) == content, attempt.constData());

@@ -919,6 +919,8 @@ void TestLimits::saveFailingEachAllocation()
                 chooseFromContextMenu(target, QStringLiteral("Speichern unter…"));
         },
         [&](bool failed) {
+            // A save returns once its thread has ended, a failed one too: the files are final.
+            QVERIFY(!ListSaver::isSaving());
             QCOMPARE(consistentState("ListBox1"), before);
             QCOMPARE(entries(folder.path()), QStringList { fileName });
             QCOMPARE(contents(path), failed ? old : saved);
@@ -999,7 +1001,9 @@ void TestLimits::chartSaveFailingEachAllocation()
 
     failEachAllocation([save] { QTest::mouseClick(save, Qt::LeftButton); },
         [&](bool failed) {
-            // The window stays, and the old file stays whole unless the new one is complete.
+            // The window stays, and the old file stays whole unless the new one is complete; the
+            // save's thread has ended before the save returned.
+            QVERIFY(!ListSaver::isSaving());
             QVERIFY(window->isVisible());
             QCOMPARE(entries(folder.path()), QStringList { fileName });
             const QByteArray written = contents(path);

@@ -6,16 +6,21 @@
 #include "numberlistmodel.h"
 #include "savedfiles.h"
 #include "savedialog.h"
+#include "slowfileoperations.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,6 +169,16 @@ int foursWithin(qsizetype bytes)
     }
 }
 
+// The progress dialog in sight, if any.
+QProgressDialog *visibleProgress()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *progress = qobject_cast<QProgressDialog *>(widget);
+            progress && progress->isVisible())
+            return progress;
+    return nullptr;
+}
+
 } // namespace
 
 // Saving a list to a file, through the real file system: both formats, both ways of asking,
@@ -192,6 +207,13 @@ private slots:
     void realCallsFailBeneath();
     void changesDuringSaveLeaveTheFileAsTheListWas_data();
     void changesDuringSaveLeaveTheFileAsTheListWas();
+    void windowAnswersDuringEveryCall_data();
+    void windowAnswersDuringEveryCall();
+    void cancelDuringEveryCallKeepsTheOldFile_data();
+    void cancelDuringEveryCallKeepsTheOldFile();
+    void closingDuringSaveAsks_data();
+    void closingDuringSaveAsks();
+    void secondSaveWaitsForTheFirst();
 
 private:
     QString expectedCopy();
@@ -232,6 +254,8 @@ void TestListSaver::init()
 
 void TestListSaver::cleanup()
 {
+    // A cancelled save's thread may still be at work with the test's file operations.
+    ListSaver::waitForLastSave();
     QCOMPARE(entries(configuration.path()), QStringList());
     SaveDialog::setChooserForTesting({});
     ListSaver::setWarnerForTesting({});
@@ -453,6 +477,9 @@ void TestListSaver::cancelledSaveKeepsTheOldFile()
     // Several chunks of text, so that the progress dialog is shown before the end.
     list->lines()->appendRun(2000000, { 1, 6 }, [] { return 2; });
     ListSaver::setProgressDelayForTesting(0);
+    // As on a slow disk, so that the cancel comes before the end.
+    SlowFileOperations slow(std::chrono::milliseconds(20));
+    ListSaver::setFileOperationsForTesting(&slow);
     bool cancelled = false;
     QTimer cancel;
     connect(&cancel, &QTimer::timeout, list.get(), [&] {
@@ -468,6 +495,8 @@ void TestListSaver::cancelledSaveKeepsTheOldFile()
 
     QVERIFY(!ListSaver::save(list.get(), list->lines()->store(), path, Format::Text));
     QVERIFY(cancelled);
+    // The save returns at once; its thread removes the new file when its call returns.
+    ListSaver::waitForLastSave();
     QCOMPARE(contents(path), old);
     QCOMPARE(entries(folder->path()), QStringList { QStringLiteral("Würfelzahlen.txt") });
     QCOMPARE(warnings, QStringList());
@@ -555,6 +584,8 @@ void TestListSaver::everyFailingCallKeepsTheOldFile()
                                            : ListSaver::save(list.get(), store, path, Format::Text);
                 ListSaver::setFileOperationsForTesting(nullptr);
                 fired = files.fired;
+                // The save returned once its thread had ended, a failed one too.
+                QVERIFY2(!ListSaver::isSaving(), attempt.constData());
 
                 QVERIFY2(saved == !fired, attempt.constData());
                 if (fired) {
@@ -647,6 +678,8 @@ void TestListSaver::realCallsFailBeneath()
         const bool saved = ListSaver::save(list.get(), store, path, Format::Text);
         qunsetenv("FAILING_CALL");
         failed = fired();
+        // The calls fail on the save's thread, which has ended when the save returns.
+        QVERIFY2(!ListSaver::isSaving(), attempt.constData());
 
         QVERIFY2(saved == !failed, attempt.constData());
         QVERIFY2(entries(folder->path()) == names, attempt.constData());
@@ -684,8 +717,11 @@ void TestListSaver::changesDuringSaveLeaveTheFileAsTheListWas()
     const QString undisturbed = folder->filePath(QStringLiteral("ungestört.txt"));
     QVERIFY(ListSaver::save(list.get(), list->lines()->store(), undisturbed, Format::Text));
 
-    // While the progress is in sight, as a click or "alle löschen" would between two chunks.
+    // While the progress is in sight, as a click or "alle löschen" would between two chunks, on a
+    // disk slow enough for the change to come during the save.
     ListSaver::setProgressDelayForTesting(0);
+    SlowFileOperations slow(std::chrono::milliseconds(10));
+    ListSaver::setFileOperationsForTesting(&slow);
     bool changed = false;
     QTimer change;
     connect(&change, &QTimer::timeout, list.get(), [&] {
@@ -708,6 +744,290 @@ void TestListSaver::changesDuringSaveLeaveTheFileAsTheListWas()
     const QByteArray written = contents(path);
     QCOMPARE(written.count('\n'), lines);
     QVERIFY(written == contents(undisturbed));
+    QCOMPARE(warnings, QStringList());
+}
+
+void TestListSaver::windowAnswersDuringEveryCall_data()
+{
+    QTest::addColumn<bool>("asBytes");
+    QTest::newRow("list") << false;
+    QTest::newRow("bytes, as a chart") << true;
+}
+
+void TestListSaver::windowAnswersDuringEveryCall()
+{
+    QFETCH(bool, asBytes);
+    // Several chunks of text, replacing a file.
+    const int lines = foursWithin(3 * 1024 * 1024 + 5000);
+    LineStore store;
+    store.appendRun(std::size_t(lines), { 1, 6 }, [] { return 4; });
+    const QByteArray expected = foursText(lines);
+    const QString path = folder->filePath(QStringLiteral("Würfelzahlen.txt"));
+    writeFile(path, "old\n");
+    // Every call waits until the window's thread has answered it: the save ends only if the
+    // window's events go on while its thread waits in each call.
+    SlowFileOperations slow(std::chrono::milliseconds(30));
+    slow.holdEvery();
+    ListSaver::setFileOperationsForTesting(&slow);
+    ListSaver::setProgressDelayForTesting(0);
+    int answered = 0;
+    QStringList labels;
+    qint64 latest = 0;
+    QElapsedTimer clock;
+    QTimer ping;
+    ping.setInterval(5);
+    connect(&ping, &QTimer::timeout, list.get(), [&] {
+        // How late this tick is, for the record: timing is the benchmark's to measure.
+        latest = std::max(latest, clock.restart() - ping.interval());
+        if (QProgressDialog *progress = visibleProgress())
+            if (labels.isEmpty() || labels.constLast() != progress->labelText())
+                labels << progress->labelText();
+        if (slow.holding() != 0) {
+            ++answered;
+            slow.release();
+        }
+    });
+    clock.start();
+    ping.start();
+    const bool saved = asBytes ? ListSaver::saveBytes(list.get(), expected, path)
+                               : ListSaver::save(list.get(), store, path, Format::Text);
+    ping.stop();
+    qInfo("%d calls answered, the window's timer at most %lld ms late", answered, latest);
+
+    QVERIFY(saved);
+    QCOMPARE(slow.unanswered(), 0);
+    QCOMPARE(answered, slow.calls());
+    QVERIFY(answered > 10);
+    QVERIFY(contents(path) == expected);
+    QCOMPARE(entries(folder->path()), QStringList { QStringLiteral("Würfelzahlen.txt") });
+    // The progress in German, bytes written of the file's size in German formats.
+    QVERIFY(!labels.isEmpty());
+    const QString text = asBytes ? QStringLiteral("Die Datei wird gespeichert …\n")
+                                 : QStringLiteral("Die Liste wird gespeichert …\n");
+    for (const QString &label : labels)
+        QVERIFY2(label.startsWith(text) && label.endsWith(QStringLiteral(" geschrieben")),
+            qPrintable(label));
+    const QString size = QLocale(QLocale::German).toString(double(expected.size()) / 1e6, 'f', 1);
+    QVERIFY2(labels.constLast() == text + QStringLiteral("%1 MB von %1 MB geschrieben").arg(size),
+        qPrintable(labels.constLast()));
+    QVERIFY2(labels.constFirst().startsWith(text + QStringLiteral("0 Byte von ")),
+        qPrintable(labels.constFirst()));
+    QCOMPARE(warnings, QStringList());
+}
+
+void TestListSaver::cancelDuringEveryCallKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("oldFile");
+    QTest::addColumn<bool>("asBytes");
+    QTest::newRow("replacing a list") << true << false;
+    QTest::newRow("a new list") << false << false;
+    QTest::newRow("replacing bytes") << true << true;
+}
+
+void TestListSaver::cancelDuringEveryCallKeepsTheOldFile()
+{
+    QFETCH(bool, oldFile);
+    QFETCH(bool, asBytes);
+    const int lines = foursWithin(2 * 1024 * 1024 + 5000);
+    LineStore store;
+    store.appendRun(std::size_t(lines), { 1, 6 }, [] { return 4; });
+    const QByteArray expected = foursText(lines);
+    const QString name = QStringLiteral("Würfelzahlen.txt");
+    const QString path = folder->filePath(name);
+    const QByteArray old = "the old file, which must come through whole\n";
+    const QStringList before = oldFile ? QStringList { name } : QStringList();
+    ListSaver::setProgressDelayForTesting(0);
+    ListSaver::setWarnerForTesting([this](QMessageBox &box) { warnings << box.text(); });
+    int calls = 0;
+    {
+        if (oldFile)
+            writeFile(path, old);
+        SlowFileOperations slow;
+        ListSaver::setFileOperationsForTesting(&slow);
+        QVERIFY(asBytes ? ListSaver::saveBytes(list.get(), expected, path)
+                        : ListSaver::save(list.get(), store, path, Format::Text));
+        calls = slow.calls();
+    }
+
+    // Abbrechen while the save's thread waits in the call numbered holdAt, for each call in turn,
+    // the syncs and the move among them.
+    bool held = true;
+    for (int holdAt = 1; held; ++holdAt) {
+        const QByteArray attempt = "cancel during call " + QByteArray::number(holdAt);
+        QVERIFY2(holdAt < 1000, attempt.constData());
+        QFile::remove(path);
+        if (oldFile)
+            writeFile(path, old);
+        SlowFileOperations slow;
+        slow.holdAt(holdAt);
+        ListSaver::setFileOperationsForTesting(&slow);
+        const auto letGo = qScopeGuard([&slow] {
+            slow.release();
+            ListSaver::waitForLastSave();
+        });
+        held = false;
+        bool stillSaving = false;
+        QTimer press;
+        connect(&press, &QTimer::timeout, list.get(), [&] {
+            QProgressDialog *progress = visibleProgress();
+            if (held || slow.holding() == 0 || !progress)
+                return;
+            held = true;
+            auto *button = progress->findChild<QPushButton *>();
+            QCOMPARE(button->text(), QStringLiteral("Abbrechen"));
+            button->click();
+        });
+        press.start(1);
+        const bool saved = asBytes ? ListSaver::saveBytes(list.get(), expected, path)
+                                   : ListSaver::save(list.get(), store, path, Format::Text);
+        press.stop();
+        // The window stopped waiting at once: the save's thread is still in the call.
+        stillSaving = ListSaver::isSaving();
+        slow.release();
+        ListSaver::waitForLastSave();
+        ListSaver::setFileOperationsForTesting(nullptr);
+
+        // Only the removal of the old file's second name, the save's last call, comes after
+        // the last moment to put the old file back: the user hears that it was too late.
+        const bool tooLate = held && oldFile && holdAt == calls;
+        if (tooLate) {
+            QTRY_COMPARE(warnings,
+                QStringList { QStringLiteral("„%1“ ist doch gespeichert worden: Das Abbrechen "
+                                             "kam zu spät, die Datei enthält schon den neuen "
+                                             "Inhalt.")
+                                  .arg(path) });
+            warnings.clear();
+            QVERIFY2(contents(path) == expected, attempt.constData());
+        }
+        QVERIFY2(warnings.isEmpty(), attempt.constData());
+        QVERIFY2(entries(folder->path()) == QStringList { name } || !oldFile || !held,
+            attempt.constData());
+        if (tooLate) {
+            QVERIFY2(!saved && stillSaving, attempt.constData());
+        } else if (held) {
+            QVERIFY2(!saved, attempt.constData());
+            QVERIFY2(stillSaving, attempt.constData());
+            QVERIFY2(entries(folder->path()) == before,
+                (attempt + ": " + entries(folder->path()).join(' ').toUtf8()).constData());
+            if (oldFile)
+                QVERIFY2(contents(path) == old, attempt.constData());
+        } else {
+            QVERIFY2(saved, attempt.constData());
+            QVERIFY2(contents(path) == expected, attempt.constData());
+        }
+    }
+}
+
+void TestListSaver::closingDuringSaveAsks_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("Warten") << false;
+    QTest::newRow("Speichern abbrechen") << true;
+}
+
+void TestListSaver::closingDuringSaveAsks()
+{
+    QFETCH(bool, stop);
+    // The list in a window of its own, as the main window holds the lists.
+    QWidget window;
+    auto *inside = new NumberList(&window);
+    inside->lines()->appendRun(std::vector<std::uint16_t> { 3, 1, 6 }, { 1, 6 });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString path = folder->filePath(QStringLiteral("Würfelzahlen.txt"));
+    const QByteArray old = "old\n";
+    writeFile(path, old);
+    SlowFileOperations slow;
+    // Held in the file's sync: lstat, the folder, the new file, its permissions, one write.
+    slow.holdAt(6);
+    ListSaver::setFileOperationsForTesting(&slow);
+    // Whatever fails, the save's thread is let go before the file operations go.
+    const auto letGo = qScopeGuard([&slow] {
+        slow.release();
+        ListSaver::waitForLastSave();
+    });
+    QStringList questions;
+    ListSaver::setWarnerForTesting([&](QMessageBox &box) {
+        questions << box.text();
+        for (QAbstractButton *button : box.buttons())
+            if (button->text() == (stop ? "Speichern abbrechen" : "Warten"))
+                button->click();
+    });
+    bool closed = true;
+    QTimer closer;
+    closer.setSingleShot(true);
+    connect(&closer, &QTimer::timeout, list.get(), [&] {
+        QVERIFY(slow.holding() != 0);
+        closed = window.close();
+        // The question has been answered; the save's thread goes on.
+        slow.release();
+    });
+    QTimer waitForHold;
+    connect(&waitForHold, &QTimer::timeout, list.get(), [&] {
+        if (slow.holding() != 0 && !closer.isActive() && questions.isEmpty()) {
+            waitForHold.stop();
+            closer.start(0);
+        }
+    });
+    waitForHold.start(1);
+    const bool saved = ListSaver::save(inside, inside->lines()->store(), path, Format::Text);
+
+    QCOMPARE(questions, QStringList { QStringLiteral("„%1“ wird noch gespeichert.").arg(path) });
+    // The close waited for the save.
+    QVERIFY(!closed);
+    QVERIFY(window.isVisible());
+    QVERIFY(!ListSaver::isSaving());
+    QCOMPARE(saved, !stop);
+    QCOMPARE(contents(path), stop ? old : QByteArray("1:  3\n2:  1\n3:  6\n"));
+    QCOMPARE(entries(folder->path()), QStringList { QStringLiteral("Würfelzahlen.txt") });
+    // And the window closes once the save is done.
+    QTRY_VERIFY(!window.isVisible());
+}
+
+void TestListSaver::secondSaveWaitsForTheFirst()
+{
+    const QString first = folder->filePath(QStringLiteral("erste.txt"));
+    const QString second = folder->filePath(QStringLiteral("zweite.txt"));
+    const QByteArray old = "old\n";
+    writeFile(first, old);
+    SlowFileOperations slow;
+    slow.holdAt(6);
+    ListSaver::setFileOperationsForTesting(&slow);
+    ListSaver::setProgressDelayForTesting(0);
+    const auto letGo = qScopeGuard([&slow] {
+        slow.release();
+        ListSaver::waitForLastSave();
+    });
+    QTimer press;
+    connect(&press, &QTimer::timeout, list.get(), [&] {
+        if (QProgressDialog *progress = visibleProgress(); progress && slow.holding() != 0) {
+            press.stop();
+            progress->cancel();
+        }
+    });
+    press.start(1);
+    QVERIFY(!ListSaver::save(list.get(), list->lines()->store(), first, Format::Text));
+    QVERIFY(ListSaver::isSaving());
+
+    // The first save's thread still waits in its call: the second save waits, with its progress
+    // saying so, and starts once the first has removed its file.
+    QString waitingLabel;
+    QTimer release;
+    connect(&release, &QTimer::timeout, list.get(), [&] {
+        if (QProgressDialog *progress = visibleProgress()) {
+            release.stop();
+            waitingLabel = progress->labelText();
+            QVERIFY(QFileInfo::exists(first));
+            slow.release();
+        }
+    });
+    release.start(1);
+    QVERIFY(ListSaver::save(list.get(), list->lines()->store(), second, Format::Text));
+    QCOMPARE(waitingLabel, QStringLiteral("Wartet, bis das vorige Speichern beendet ist …"));
+    QCOMPARE(contents(first), old);
+    QCOMPARE(contents(second), QByteArray("1:  3\n2:  1\n3:  6\n1:  6\n"));
+    QCOMPARE(entries(folder->path()),
+        (QStringList { QStringLiteral("erste.txt"), QStringLiteral("zweite.txt") }));
     QCOMPARE(warnings, QStringList());
 }
 

@@ -27,6 +27,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../
 from program import WINDOW, accessible_program, find_accessibles, wait_for  # noqa: E402
 from xvfb import Xvfb  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../bench"))
+from copyresponse import Pinger  # noqa: E402
+
 EXE = None
 
 
@@ -353,6 +356,8 @@ class EndToEnd(unittest.TestCase):
         self.choose_from_menu_end(list_name, len(entries) - entries.index(entry))
 
     def test_saving_by_menu_and_by_ctrl_s_in_both_formats(self):
+        # A known seed, so that the CSV's Startwert and Stelle are known too.
+        self.restart("--seed", "4711")
         self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 7)
         self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 5)
         lines = self.list_lines("Liste Würfelzahlen")
@@ -380,7 +385,7 @@ class EndToEnd(unittest.TestCase):
         for k, line in enumerate(lines):
             counter, number = line.split(":  ")
             # The run's range and marks on its first row only.
-            run_columns = "1;6;nein;;" if counter == "1" else ";;;;"
+            run_columns = (f"1;6;nein;4711;{0 if k < 7 else 7}" if counter == "1" else ";;;;")
             expected.append(f"{1 if k < 7 else 2};{counter};{number};{run_columns}")
         with open(as_csv, "rb") as f:
             self.assertEqual(f.read(), "".join(row + "\n" for row in expected).encode())
@@ -410,6 +415,44 @@ class EndToEnd(unittest.TestCase):
         wait_for(lambda: self.line_count("Liste Würfelzahlen") == len(lines),
                  what="the opened lines")
         self.assertEqual(self.list_lines("Liste Würfelzahlen"), lines)
+
+    def test_window_answers_while_a_save_writes_to_a_slow_disk(self):
+        """Each write to the documents folder takes 0.3 s (the failing-call library, preloaded):
+        the window answers its pings throughout, as the desktop asks a window it might take for
+        hung, the progress shows with its German figures, and the file comes out whole."""
+        library = os.environ.get("TRIMBALO_SLOW_WRITES")
+        if not library:
+            self.skipTest("needs the failing-call library, which a sanitizer build leaves out")
+        self.app.kill()
+        folder = os.path.join(self.home, "Documents")
+        self.app = Trimbalo(dict(self.app_env, LD_PRELOAD=library, FAILING_CALL_FOLDER=folder,
+                                 FAILING_CALL_SLOW_MS="300"))
+        self.fill("nur dreistellig", "Liste nur dreistellig", 8, 65535)
+        path = os.path.join(folder, "langsam.txt")
+        self.saved = ["Documents/langsam.txt"]
+        pinger = Pinger(self.x, self.app.window)
+        self.app.click_at(300 + 65, 140 + 10)
+        self.app.xdotool("key", "ctrl+s")
+        self.save_through_dialog(path)
+        # The file dialog closes; the save's progress, titled as the dialog was, comes after it.
+        wait_for(lambda: not self.app.windows("Liste speichern"), what="the file dialog to close")
+        answers, label = [], None
+        while not os.path.exists(path):
+            # The desktop takes a window that does not answer for 5 s as hung.
+            answers.append(pinger.round_trip(timeout=5.0))
+            if label is None and self.app.windows("Liste speichern"):
+                label = self.accessible_where(
+                    lambda a: a.getRoleName() == "label" and "geschrieben" in a.name).name
+            time.sleep(0.05)
+        print(f"{len(answers)} pings during the save, slowest answer "
+              f"{max(answers) * 1000:.0f} ms", file=sys.stderr)
+        self.assertGreater(len(answers), 10)
+        self.assertIsNotNone(label, "the progress never showed")
+        self.assertRegex(label, r"^Die Liste wird gespeichert …\n[0-9.]+(,[0-9]) (Byte|kB|MB) "
+                                r"von (etwa )?[0-9]+,[0-9] MB geschrieben$")
+        wait_for(lambda: not self.app.windows("Liste speichern"), what="the progress to close")
+        with open(path, "rb") as f:
+            self.assertEqual(f.read().count(b"\n"), 8 * 65535)
 
     def test_failed_save_warns_and_keeps_the_old_file(self):
         if os.geteuid() != 0:
