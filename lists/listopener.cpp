@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -45,14 +46,15 @@ QString fileName(const QString &path)
 // The reader for the list's kind: a "solange bis 6" list's runs end at their 6, an "a bis b"
 // list's runs each name their range (or are given the assumed one), every other list's runs
 // come from its fixed range.
-LineTextReader readerFor(const NumberListModel &list, std::int64_t room, NumberRange assumed)
+LineTextReader readerFor(
+    const NumberListModel &list, std::int64_t room, std::optional<NumberRange> assumed)
 {
     if (list.drawKind() == DrawKind::SolangeBis6)
         return LineTextReader(LineTextReader::Kind::UntilSix,
             list.fixedRange().value_or(NumberRange { 1, 6 }), false, room);
     const std::optional<NumberRange> fixed = list.fixedRange();
-    return LineTextReader(
-        LineTextReader::Kind::Numbers, fixed.value_or(assumed), !fixed.has_value(), room);
+    return LineTextReader(LineTextReader::Kind::Numbers,
+        fixed.value_or(assumed.value_or(NumberRange { 0, 65535 })), !fixed.has_value(), room);
 }
 
 // Gives each run of the file its record: the list's kind of draw, and the seed where the file
@@ -99,7 +101,7 @@ QStringList oneFile(const QString &path)
 } // namespace
 
 std::optional<LineStore> ListOpener::read(QWidget *parent, const NumberListModel &list,
-    const QStringList &paths, std::int64_t room, NumberRange assumed)
+    const QStringList &paths, std::int64_t room, std::optional<NumberRange> assumed)
 {
     std::vector<std::unique_ptr<QFile>> files;
     files.reserve(std::size_t(paths.size()));
@@ -156,6 +158,16 @@ std::optional<LineStore> ListOpener::read(QWidget *parent, const NumberListModel
                     return std::nullopt;
             }
             LineTextReader::Result result = reader.finish();
+            if (!assumed
+                && std::any_of(result.marks.begin(), result.marks.end(),
+                    [](const LineTextReader::RunMarks &marks) { return marks.rangeAssumed; })) {
+                progress.reset();
+                warn(parent,
+                    QStringLiteral("Die Datei „%1“ nennt die Grenzen ihrer Läufe nicht, und die "
+                                   "Felder a und b enthalten keine gültigen Grenzen.")
+                        .arg(fileName(paths[qsizetype(k)])));
+                return std::nullopt;
+            }
             markRuns(result, list.drawKind());
             if (files.size() == 1)
                 return std::move(result.lines);
@@ -172,7 +184,7 @@ std::optional<LineStore> ListOpener::read(QWidget *parent, const NumberListModel
 }
 
 void ListOpener::replace(QWidget *parent, NumberListModel *list, ListHistory *history,
-    const QString &path, NumberRange assumed)
+    const QString &path, std::optional<NumberRange> assumed)
 {
     std::optional<LineStore> lines
         = read(parent, *list, oneFile(path), list->store().capacity(), assumed);
@@ -185,7 +197,7 @@ void ListOpener::replace(QWidget *parent, NumberListModel *list, ListHistory *hi
 }
 
 void ListOpener::append(QWidget *parent, NumberListModel *list, ListHistory *history,
-    const QStringList &paths, NumberRange assumed)
+    const QStringList &paths, std::optional<NumberRange> assumed)
 {
     if (paths.isEmpty())
         return;
@@ -198,16 +210,16 @@ void ListOpener::append(QWidget *parent, NumberListModel *list, ListHistory *his
     history->recordAppended(list, runsBefore, stepName(QStringLiteral("Hinzufügen"), paths));
 }
 
-void ListOpener::open(
-    QWidget *parent, NumberListModel *list, ListHistory *history, NumberRange assumed)
+void ListOpener::open(QWidget *parent, NumberListModel *list, ListHistory *history,
+    std::optional<NumberRange> assumed)
 {
     const QString path = SaveDialog::askOpen(parent, QStringLiteral("Liste öffnen"), openFilters());
     if (!path.isEmpty())
         replace(parent, list, history, path, assumed);
 }
 
-void ListOpener::add(
-    QWidget *parent, NumberListModel *list, ListHistory *history, NumberRange assumed)
+void ListOpener::add(QWidget *parent, NumberListModel *list, ListHistory *history,
+    std::optional<NumberRange> assumed)
 {
     const QString path
         = SaveDialog::askOpen(parent, QStringLiteral("Zur Liste hinzufügen"), openFilters());

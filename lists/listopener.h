@@ -23,22 +23,25 @@ namespace ListOpener {
 
 // Reads the files, one after the other, into one store of runs for list, each run with what its
 // file tells (range, without repetition, seed and position); a run whose file names no range is
-// given assumed, the range of the fields a and b for an "a bis b" list. room is how many lines
-// may be read. Returns nothing after a fault, which it has shown, or when the user cancelled.
-// Running out of memory throws, as a click does.
+// given assumed, the range of the fields a and b for an "a bis b" list (a file whose runs need
+// one is refused while there is none). room is how many lines may be read. Returns nothing after a
+// fault, which it has shown, or when the user cancelled. Running out of memory throws, as a click
+// does.
 std::optional<LineStore> read(QWidget *parent, const NumberListModel &list,
-    const QStringList &paths, std::int64_t room, NumberRange assumed);
+    const QStringList &paths, std::int64_t room, std::optional<NumberRange> assumed);
 
 // "Öffnen…": asks for a file ("Liste öffnen") and replaces the list's lines with it.
-void open(QWidget *parent, NumberListModel *list, ListHistory *history, NumberRange assumed);
+void open(QWidget *parent, NumberListModel *list, ListHistory *history,
+    std::optional<NumberRange> assumed);
 // "Hinzufügen…": asks for a file ("Zur Liste hinzufügen") and appends its runs.
-void add(QWidget *parent, NumberListModel *list, ListHistory *history, NumberRange assumed);
+void add(QWidget *parent, NumberListModel *list, ListHistory *history,
+    std::optional<NumberRange> assumed);
 // Appends the runs of the files, as one step.
 void append(QWidget *parent, NumberListModel *list, ListHistory *history, const QStringList &paths,
-    NumberRange assumed);
+    std::optional<NumberRange> assumed);
 // Replaces the list's lines with the file's, as one step.
 void replace(QWidget *parent, NumberListModel *list, ListHistory *history, const QString &path,
-    NumberRange assumed);
+    std::optional<NumberRange> assumed);
 
 // Tests answer the warnings here instead of modal loops; an empty function restores the real
 // dialog.

@@ -200,9 +200,9 @@ ListHistory *NumberList::changes()
     return history;
 }
 
-NumberRange NumberList::assumed() const
+std::optional<NumberRange> NumberList::assumed() const
 {
-    return assumedRange ? assumedRange() : lineModel->fixedRange().value_or(NumberRange {});
+    return assumedRange ? assumedRange() : lineModel->fixedRange();
 }
 
 void NumberList::openFile()

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -54,8 +55,12 @@ public:
     // Where the list's changes by files go, to be undone; a list without one keeps its own.
     void setHistory(ListHistory *listHistory);
     // The range a run read from a file that names none is assumed to come from, for a list
-    // whose runs each have their own (the fields a and b of the window).
-    void setAssumedRange(std::function<NumberRange()> range) { assumedRange = std::move(range); }
+    // whose runs each have their own (the fields a and b of the window); none while the fields
+    // hold no bounds.
+    void setAssumedRange(std::function<std::optional<NumberRange>()> range)
+    {
+        assumedRange = std::move(range);
+    }
 
     // The list's statistics window while it is open, and none once it is closed.
     QWidget *statisticsWindow() const { return statistics; }
@@ -111,7 +116,7 @@ protected:
 private:
     void addActions(QMenu &menu);
     ListHistory *changes();
-    NumberRange assumed() const;
+    std::optional<NumberRange> assumed() const;
     // Every key and mouse event that selects goes to the list's ListSelection, which works in
     // 64 bits and reaches the far rows of a long list; the selection model then shows what it
     // holds.
@@ -131,7 +136,7 @@ private:
     QString listCaption;
     QPointer<QWidget> statistics;
     QPointer<ListHistory> history;
-    std::function<NumberRange()> assumedRange;
+    std::function<std::optional<NumberRange>()> assumedRange;
     QList<QAction *> options;
     ListSelection selection;
     ListSelectionModel *shownSelection;

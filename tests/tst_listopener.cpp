@@ -383,6 +383,26 @@ void TestListOpener::textOfAnAbisBListTakesTheFieldsRange()
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings.front().contains(QStringLiteral("Zeile 2")), qPrintable(warnings.front()));
     QCOMPARE(list.lines()->lineCount(), 3);
+
+    // Without bounds in the fields, a file that names its runs' bounds opens, one that does not
+    // is refused.
+    list.setAssumedRange([] { return std::optional<NumberRange>(); });
+    warnings.clear();
+    list.appendFiles({ path });
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(
+        warnings.front().contains(QStringLiteral("Felder a und b")), qPrintable(warnings.front()));
+    QCOMPARE(list.lines()->lineCount(), 3);
+    const QString csv = folder.filePath(QStringLiteral("ab.csv"));
+    writeFile(csv,
+        "Lauf;Zeile;Zahl;Von;Bis;Ohne "
+        "Wiederholung;Startwert;Stelle\n1;1;9;8;9;nein;;\n1;2;8;;;;;\n");
+    warnings.clear();
+    list.appendFiles({ csv });
+    QCOMPARE(warnings, QStringList());
+    QCOMPARE(list.lines()->lineCount(), 5);
+    QCOMPARE(list.lines()->store().runs().back().range, (NumberRange { 8, 9 }));
+    QVERIFY(!list.lines()->store().runs().back().rangeAssumed);
 }
 
 void TestListOpener::badFilesLeaveTheListAsItWas_data()
