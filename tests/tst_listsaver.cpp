@@ -771,6 +771,7 @@ void TestListSaver::windowAnswersDuringEveryCall()
     ListSaver::setFileOperationsForTesting(&slow);
     ListSaver::setProgressDelayForTesting(0);
     int answered = 0;
+    int lastAnswered = 0;
     QStringList labels;
     qint64 latest = 0;
     QElapsedTimer clock;
@@ -782,8 +783,11 @@ void TestListSaver::windowAnswersDuringEveryCall()
         if (QProgressDialog *progress = visibleProgress())
             if (labels.isEmpty() || labels.constLast() != progress->labelText())
                 labels << progress->labelText();
-        if (slow.holding() != 0) {
+        // A call stays held until the save's thread wakes, which may take longer than a tick:
+        // each call is answered once.
+        if (const int call = slow.holding(); call != 0 && call != lastAnswered) {
             ++answered;
+            lastAnswered = call;
             slow.release();
         }
     });
