@@ -8,12 +8,12 @@
 ListHistory::ListHistory(QObject *parent)
     : QObject(parent)
     , steps(new QUndoStack(this))
-{ }
+{
+}
 
 ListHistory::~ListHistory() = default;
 
-void ListHistory::recordAppended(NumberListModel *, std::size_t, const QString &)
-{ }
+void ListHistory::recordAppended(NumberListModel *, std::size_t, const QString &) { }
 
 void ListHistory::replace(NumberListModel *list, LineStore lines, const QString &)
 {

@@ -18,18 +18,14 @@ int probe(const QString &path)
 {
     const QByteArray file = QFile::encodeName(path);
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    struct stat status
-    {
-    };
+    struct stat status {};
     if (stat(file.constData(), &status) == 0 && S_ISDIR(status.st_mode))
         return EISDIR;
     if (stat(folder.constData(), &status) != 0)
         return errno;
     if (!S_ISDIR(status.st_mode))
         return ENOTDIR;
-    struct statvfs volume
-    {
-    };
+    struct statvfs volume {};
     if (statvfs(folder.constData(), &volume) == 0) {
         if (volume.f_flag & ST_RDONLY)
             return EROFS;
