@@ -12,6 +12,7 @@
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
+#include "savedialog.h"
 #include "statisticswindow.h"
 #include "tfgenerator.h"
 
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
@@ -484,6 +486,44 @@ void BM_Read(benchmark::State &state)
                                                           : "10 million lines of CSV");
 }
 BENCHMARK(BM_Read)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Opening the saved 10 million lines through the list's real path, "Öffnen…" with its file
+// dialog answered: read with the progress and the window's events between pieces, every run
+// given its record, and the list's lines replaced by them.
+void BM_Open(benchmark::State &state)
+{
+    const auto format
+        = state.range(0) == 0 ? LineTextWriter::Format::Text : LineTextWriter::Format::Csv;
+    if (!ListSaver::save(nullptr, savedList().lines()->store(), savedFile, format))
+        state.SkipWithError("the save failed");
+    NumberList list;
+    list.lines()->setDrawKind(DrawKind::Wuerfelzahlen);
+    SaveDialog::setChooserForTesting([](QFileDialog &) { return savedFile; });
+    // The longest the window's events waited while the file was read: a timer's gaps.
+    QElapsedTimer sinceLast;
+    qint64 slowest = 0;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(
+        &answer, &QTimer::timeout, [&] { slowest = std::max(slowest, sinceLast.restart()); });
+    for (auto _ : state) {
+        sinceLast.start();
+        answer.start();
+        list.openFile();
+        answer.stop();
+        if (list.lines()->lineCount() != savedLines)
+            state.SkipWithError("lines missing");
+        state.PauseTiming();
+        list.lines()->clear();
+        state.ResumeTiming();
+    }
+    SaveDialog::setChooserForTesting({});
+    QFile::remove(savedFile);
+    state.counters["slowest_answer_ms"] = double(slowest);
+    state.SetLabel(format == LineTextWriter::Format::Text ? "10 million lines of text"
+                                                          : "10 million lines of CSV");
+}
+BENCHMARK(BM_Open)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A dice list of 65,535 lines printed to a PDF file, as "Drucken…" prints it.
 void BM_PrintList(benchmark::State &state)

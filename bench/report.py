@@ -138,6 +138,10 @@ def main():
     save_memory = runs["BM_SaveMemory/iterations:1"]["peak_mib_above_list"]
     read_text = milliseconds(runs["BM_Read/0/real_time"]) / milliseconds(runs["BM_Save/0/real_time"])
     read_csv = milliseconds(runs["BM_Read/1/real_time"]) / milliseconds(runs["BM_Save/1/real_time"])
+    open_text = milliseconds(runs["BM_Open/0/real_time"]) / milliseconds(runs["BM_Save/0/real_time"])
+    open_csv = milliseconds(runs["BM_Open/1/real_time"]) / milliseconds(runs["BM_Save/1/real_time"])
+    open_answer = max(runs["BM_Open/0/real_time"]["slowest_answer_ms"],
+                      runs["BM_Open/1/real_time"]["slowest_answer_ms"])
     selected_count = milliseconds(runs["BM_SelectedCount"])
     a11y_count = a11y["count_max_s"] * 1e3
     with_statistics = (milliseconds(runs["BM_ClickWithStatistics/1"])
@@ -169,6 +173,10 @@ def main():
         ("peak MiB above the list while saving", save_memory, "<= 16", save_memory <= 16),
         ("read 10 million lines of text / save them", read_text, "<= 1", read_text <= 1),
         ("read 10 million lines of CSV / save them", read_csv, "<= 1", read_csv <= 1),
+        ("open 10 million lines of text / save them", open_text, "<= 1", open_text <= 1),
+        ("open 10 million lines of CSV / save them", open_csv, "<= 1", open_csv <= 1),
+        ("slowest answer (ms) while opening 10 million lines", open_answer, "<= 100",
+         open_answer <= 100),
         *[row for run in copy for row in [
             (f"slowest answer (ms) while copying {run['clicks'] * 65535:,} lines",
              run["slowest_answer_s"] * 1e3, "<= 100", run["slowest_answer_s"] * 1e3 <= 100),

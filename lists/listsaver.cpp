@@ -58,7 +58,16 @@ public:
     LineSource(const LineStore &lines, LineTextWriter::Format format)
         : writer(lines, format)
         , chunk(chunkSize)
-    { }
+    {
+        // The CSV names the seed and position of each run that came from a known seed.
+        writer.setRunSeeds([runs = std::vector<LineStore::Run>(lines.runs().begin(),
+                                lines.runs().end())](int run) -> std::optional<RunSeed> {
+            const LineStore::Run &entry = runs[std::size_t(run)];
+            if (entry.seedUnknown || DrawKind(entry.kind) == DrawKind::Given)
+                return std::nullopt;
+            return RunSeed { entry.seed, entry.outputs };
+        });
+    }
 
     std::span<const char> next() override
     {

@@ -5,6 +5,7 @@
 #include "eventtrap.h"
 #include "linestore.h"
 #include "listhistory.h"
+#include "listopener.h"
 #include "listsaver.h"
 #include "listselectionmodel.h"
 #include "numberlistaccessible.h"
@@ -12,9 +13,11 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -35,6 +38,10 @@ NumberList::NumberList(QWidget *parent)
     shownSelection = new ListSelectionModel(lineModel, selection, this);
     setSelectionModel(shownSelection);
     delete plain;
+    // Files dropped onto the list are appended to it.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(DropOnly);
     edgeScroll.setInterval(50);
     connect(&edgeScroll, &QTimer::timeout, this,
         [this] { EventTrap::run(this, [this] { scrollAtEdge(); }); });
@@ -181,6 +188,85 @@ void NumberList::saveAs()
     ListSaver::saveAs(this, lineModel->store(), listCaption);
 }
 
+void NumberList::setHistory(ListHistory *listHistory)
+{
+    history = listHistory;
+    lineModel->setHistory(listHistory);
+}
+
+ListHistory *NumberList::changes()
+{
+    if (!history)
+        setHistory(new ListHistory(this));
+    return history;
+}
+
+std::optional<NumberRange> NumberList::assumed() const
+{
+    return assumedRange ? assumedRange() : lineModel->fixedRange();
+}
+
+void NumberList::openFile()
+{
+    ListOpener::open(this, lineModel, changes(), assumed());
+}
+
+void NumberList::addFile()
+{
+    ListOpener::add(this, lineModel, changes(), assumed());
+}
+
+void NumberList::appendFiles(const QStringList &paths)
+{
+    ListOpener::append(this, lineModel, changes(), paths, assumed());
+}
+
+namespace {
+
+// The local files among the dropped URLs.
+QStringList droppedFiles(const QMimeData *data)
+{
+    QStringList paths;
+    if (data)
+        for (const QUrl &url : data->urls())
+            if (url.isLocalFile())
+                paths << url.toLocalFile();
+    return paths;
+}
+
+} // namespace
+
+void NumberList::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (droppedFiles(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void NumberList::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (droppedFiles(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void NumberList::dropEvent(QDropEvent *event)
+{
+    EventTrap::run(this, [this, event] {
+        const QStringList paths = droppedFiles(event->mimeData());
+        if (paths.isEmpty()) {
+            event->ignore();
+            return;
+        }
+        event->acceptProposedAction();
+        appendFiles(paths);
+    });
+}
+
 void NumberList::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Copy)) {
@@ -191,6 +277,11 @@ void NumberList::keyPressEvent(QKeyEvent *event)
     }
     if (event->matches(QKeySequence::Save)) {
         EventTrap::run(this, [this] { saveAs(); });
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Open)) {
+        EventTrap::run(this, [this] { openFile(); });
         event->accept();
         return;
     }
@@ -293,12 +384,6 @@ void NumberList::mouseDoubleClickEvent(QMouseEvent *event)
     event->accept();
 }
 
-void NumberList::setHistory(ListHistory *steps)
-{
-    history = steps;
-    lineModel->setHistory(steps);
-}
-
 void NumberList::addActions(QMenu &menu)
 {
     if (history) {
@@ -328,6 +413,11 @@ void NumberList::addActions(QMenu &menu)
     QAction *save = menu.addAction(QStringLiteral("Speichern unter…"), this,
         [this] { EventTrap::run(this, [this] { saveAs(); }); });
     save->setShortcut(QKeySequence::Save);
+    QAction *open = menu.addAction(
+        QStringLiteral("Öffnen…"), this, [this] { EventTrap::run(this, [this] { openFile(); }); });
+    open->setShortcut(QKeySequence::Open);
+    menu.addAction(QStringLiteral("Hinzufügen…"), this,
+        [this] { EventTrap::run(this, [this] { addFile(); }); });
     QAction *print = menu.addAction(QStringLiteral("Drucken…"), this, &NumberList::printRequested);
     print->setShortcut(QKeySequence::Print);
     menu.addAction(QStringLiteral("Statistik…"), this, &NumberList::statisticsRequested);

@@ -2,12 +2,15 @@
 #pragma once
 
 #include "listselection.h"
+#include "numberrange.h"
 
 #include <QListView>
 #include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -42,14 +45,28 @@ public:
     void copyAll() const;
     // Saves the whole list to a file the user chooses.
     void saveAs();
+    // Replaces the lines with those of a file the user chooses ("Öffnen…"), or appends a file's
+    // runs after the list's own ("Hinzufügen…"), or the runs of files dropped onto the list; each
+    // one step of the history.
+    void openFile();
+    void addFile();
+    void appendFiles(const QStringList &paths);
+
+    // Where the list's changes go, to be undone: the history of the window's lists, whose steps
+    // the context menu undoes and redoes, and which a run short of memory has give up old ones.
+    // A list without one keeps its own once a file changes it.
+    void setHistory(ListHistory *listHistory);
+    // The range a run read from a file that names none is assumed to come from, for a list
+    // whose runs each have their own (the fields a and b of the window); none while the fields
+    // hold no bounds.
+    void setAssumedRange(std::function<std::optional<NumberRange>()> range)
+    {
+        assumedRange = std::move(range);
+    }
 
     // The list's statistics window while it is open, and none once it is closed.
     QWidget *statisticsWindow() const { return statistics; }
     void setStatisticsWindow(QWidget *window) { statistics = window; }
-
-    // The history of the window's lists: the context menu undoes and redoes its steps, and a
-    // run short of memory has it give up old ones. None for a list on its own.
-    void setHistory(ListHistory *steps);
 
     // An entry of the context menu that sets how the list's button draws, shown below a
     // separator, before "Startwert…". The action stays the caller's.
@@ -90,6 +107,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void selectionChanged(
@@ -97,6 +117,8 @@ protected:
 
 private:
     void addActions(QMenu &menu);
+    ListHistory *changes();
+    std::optional<NumberRange> assumed() const;
     // Every key and mouse event that selects goes to the list's ListSelection, which works in
     // 64 bits and reaches the far rows of a long list; the selection model then shows what it
     // holds.
@@ -115,7 +137,8 @@ private:
     ClipboardCopy *copier;
     QString listCaption;
     QPointer<QWidget> statistics;
-    ListHistory *history = nullptr;
+    QPointer<ListHistory> history;
+    std::function<std::optional<NumberRange>()> assumedRange;
     QList<QAction *> options;
     ListSelection selection;
     ListSelectionModel *shownSelection;

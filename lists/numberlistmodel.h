@@ -76,6 +76,18 @@ public:
     {
         appendRun(run.size(), range, [next = run.begin()]() mutable { return *next++; });
     }
+    // Appends every run of lines, with its record (LineStore::appendStore), as one insertion.
+    // Lines that do not fit throw EListFullError before anything is appended.
+    void appendStore(const LineStore &lines)
+    {
+        if (lines.lineCount() == 0)
+            return;
+        lineStore.makeRoomFor(std::size_t(lines.lineCount()), lines.runs().size());
+        const int first = lineStore.lineCount();
+        beginInsertRows({}, first, first + lines.lineCount() - 1);
+        lineStore.appendStore(lines);
+        endInsertRows();
+    }
     void clear();
     // Cuts the runs from run on off the list (LineStore::cutRuns), which the views see as a
     // reset, and returns them.

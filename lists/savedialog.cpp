@@ -30,6 +30,16 @@ QString proposedFolder()
     return QDir(documents).exists() ? documents : QDir::homePath();
 }
 
+// The dialog's path: the test's chooser, or the real modal loop.
+QString choose(QFileDialog &dialog)
+{
+    if (chooser)
+        return chooser(dialog);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        return dialog.selectedFiles().constFirst();
+    return {};
+}
+
 } // namespace
 
 SaveDialog::Choice SaveDialog::ask(
@@ -60,12 +70,20 @@ SaveDialog::Choice SaveDialog::ask(
     dialog.selectFile(name + QLatin1Char('.') + types.front().suffix);
 
     Choice choice;
-    if (chooser)
-        choice.path = chooser(dialog);
-    else if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        choice.path = dialog.selectedFiles().constFirst();
+    choice.path = choose(dialog);
     choice.type = typeOf(dialog.selectedNameFilter());
     return choice;
+}
+
+QString SaveDialog::askOpen(QWidget *parent, const QString &title, const QStringList &filters)
+{
+    keepNoSettings();
+    QFileDialog dialog(parent, title, proposedFolder());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    return choose(dialog);
 }
 
 void SaveDialog::setChooserForTesting(Chooser next)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <span>
@@ -9,9 +10,10 @@
 class QFileDialog;
 class QWidget;
 
-// The file dialog of every "Speichern unter…": Qt's own dialog (a desktop's native one keeps a
-// list of recent files), in the user's documents folder (the home folder where there is none),
-// asking before it replaces a file. The program keeps no settings, and neither does the dialog.
+// The file dialog of every "Speichern unter…" and "Öffnen…": Qt's own dialog (a desktop's native
+// one keeps a list of recent files), in the user's documents folder (the home folder where there
+// is none), asking before it replaces a file. The program keeps no settings, and neither does the
+// dialog.
 namespace SaveDialog {
 
 // One kind of file the dialog offers: its entry in the list of file types, such as
@@ -35,7 +37,11 @@ struct Choice
 Choice ask(
     QWidget *parent, const QString &title, const QString &name, std::span<const FileType> types);
 
-// Tests answer the dialog here instead of a modal loop: the chooser receives the dialog that
+// The open side: asks for an existing file in a dialog titled title, in the folder a save would
+// propose, listing filters (such as "Text (*.txt)"). Returns the path, empty for Cancel.
+QString askOpen(QWidget *parent, const QString &title, const QStringList &filters);
+
+// Tests answer either dialog here instead of a modal loop: the chooser receives the dialog that
 // would have been shown and returns the chosen path, or an empty one for Cancel. An empty
 // function restores the real dialog.
 using Chooser = std::function<QString(QFileDialog &)>;

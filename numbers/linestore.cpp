@@ -36,7 +36,7 @@ std::size_t LineStore::formatLine(char *out, std::uint16_t counter, std::uint16_
     return std::size_t(end - out);
 }
 
-void LineStore::makeRoomFor(std::size_t count)
+void LineStore::makeRoomFor(std::size_t count, std::size_t runCount)
 {
     const int held = lineCount();
     if (count > static_cast<std::size_t>(rowLimit - held))
@@ -57,12 +57,61 @@ void LineStore::makeRoomFor(std::size_t count)
         growFor(blocks, needed - std::min(needed, blocksHeld));
         while (blocks.size() < needed)
             blocks.push_back(std::make_shared_for_overwrite<std::uint16_t[]>(blockSize));
-        growFor(runList, 1);
+        growFor(runList, runCount);
     } catch (const std::bad_alloc &) {
         blocks.resize(blocksHeld);
         throw EListFullError("Nicht genug Arbeitsspeicher für " + std::to_string(count)
             + " weitere Zeilen in der Liste");
     }
+}
+
+void LineStore::markRun(std::size_t run, const RunRecord &record, bool seedKnown, bool rangeAssumed)
+{
+    Run &entry = runList.at(run);
+    entry.range = record.draw.range;
+    entry.kind = std::uint64_t(record.draw.kind);
+    entry.withoutRepetition = record.draw.withoutRepetition;
+    entry.seed = seedKnown ? record.seed : 0;
+    entry.outputs = seedKnown ? record.outputs : 0;
+    entry.seedUnknown = !seedKnown;
+    entry.rangeAssumed = rangeAssumed;
+    // A file tells no seeding as such: a run starts a new one where its seed is another than the
+    // run's before, or where its position does not go on from that one's.
+    if (run == 0) {
+        entry.newSeeding = true;
+    } else {
+        const Run &before = runList[run - 1];
+        entry.newSeeding = entry.seedUnknown != before.seedUnknown
+            || (seedKnown && (entry.seed != before.seed || entry.outputs <= before.outputs));
+    }
+}
+
+void LineStore::appendStore(const LineStore &source)
+{
+    const int count = source.lineCount();
+    if (count == 0)
+        return;
+    makeRoomFor(std::size_t(count), source.runList.size());
+    // Nothing below allocates: the room for lines and runs is made.
+    const int offset = lines;
+    for (std::size_t k = 0; k < source.runList.size(); ++k) {
+        Run run = source.runList[k];
+        run.first += offset;
+        run.newSeeding = run.newSeeding || k == 0;
+        runList.push_back(run);
+    }
+    source.visitNumbers(0, count, [this](std::span<const std::uint16_t> numbers) {
+        std::size_t done = 0;
+        while (done < numbers.size()) {
+            std::uint16_t *block = blocks[std::size_t(lines >> blockBits)].get();
+            const int stop = std::min(lines + int(numbers.size() - done), endOfBlock(lines));
+            std::copy_n(numbers.data() + done, stop - lines, block + (lines & (blockSize - 1)));
+            done += std::size_t(stop - lines);
+            lines = stop;
+        }
+    });
+    // The next click's run comes from the seed in use, not from the file's last.
+    seededSinceLastRun = true;
 }
 
 void LineStore::clear()
@@ -157,7 +206,8 @@ std::vector<SeedStart> LineStore::seedStarts(bool next) const
     std::vector<SeedStart> starts;
     for (std::size_t run = 0; run < runList.size(); ++run)
         if (runList[run].newSeeding)
-            starts.push_back({ std::int64_t(run), runList[run].seed });
+            starts.push_back(
+                { std::int64_t(run), runList[run].seed, runList[run].seedUnknown == 0 });
     if (next && (runList.empty() || seededSinceLastRun))
         starts.push_back({ std::int64_t(runList.size()), nextSeed });
     return starts;

@@ -48,6 +48,10 @@ public:
         std::uint64_t withoutRepetition : 1;
         // The generator was seeded anew since the run before, or this is the list's first run.
         std::uint64_t newSeeding : 1;
+        // A run read from a file that names no seed: seed and outputs mean nothing.
+        std::uint64_t seedUnknown : 1;
+        // A run read from a file that names no range: the range is the one assumed for it.
+        std::uint64_t rangeAssumed : 1;
 
         RunDraw draw() const { return { DrawKind(kind), range, withoutRepetition != 0 }; }
         RunRecord record() const { return { draw(), seed, outputs }; }
@@ -78,9 +82,9 @@ public:
         return widest;
     }
 
-    // Makes room for count more lines, so that appending them cannot fail. Throws
-    // EListFullError when they would pass the row limit or the memory available.
-    void makeRoomFor(std::size_t count);
+    // Makes room for count more lines in that many more runs, so that appending them cannot
+    // fail. Throws EListFullError when they would pass the row limit or the memory available.
+    void makeRoomFor(std::size_t count, std::size_t runCount = 1);
 
     // Appends count numbers, each the result of draw(), as one run of that record. When they do
     // not fit, throws EListFullError before anything is drawn or appended.
@@ -95,7 +99,9 @@ public:
             .outputs = record.outputs,
             .kind = std::uint64_t(record.draw.kind),
             .withoutRepetition = record.draw.withoutRepetition,
-            .newSeeding = runList.empty() || seededSinceLastRun });
+            .newSeeding = runList.empty() || seededSinceLastRun,
+            .seedUnknown = 0,
+            .rangeAssumed = 0 });
         seededSinceLastRun = false;
         // Block by block, with the room made above.
         const int end = lines + int(count);
@@ -119,6 +125,16 @@ public:
     {
         appendRun(run.size(), range, [next = run.begin()]() mutable { return *next++; });
     }
+    // Sets what is known of the run of that index beyond its numbers, as a file read back tells
+    // it: its record, or no seed (seedKnown false), and whether its range was assumed. The run
+    // opens a new part of seedStarts() where its seed differs from the run's before, is unknown
+    // where that one's was known (or the other way round), or its position does not go on from
+    // there; the runs are marked in order.
+    void markRun(std::size_t run, const RunRecord &record, bool seedKnown, bool rangeAssumed);
+    // Appends every line and run of source, each run with its record and marks; the first run
+    // appended opens a new part of seedStarts(), and so does the next run drawn after them.
+    // Throws EListFullError before anything is appended when the lines do not fit.
+    void appendStore(const LineStore &source);
     // Empties the store; the seed noted last stays the one the next run comes from.
     void clear();
 
@@ -177,6 +193,8 @@ public:
     LineStore snapshot() const { return *this; }
 
     int lineCount() const { return lines; }
+    // The seed the next run comes from, where the generator is not seeded anew before it.
+    std::uint32_t seedNoted() const { return nextSeed; }
     std::span<const Run> runs() const { return runList; }
 
     std::uint16_t numberAt(int row) const

@@ -593,13 +593,11 @@ void LineTextReader::addNumber(std::uint16_t number)
 
 void LineTextReader::endRun()
 {
-    try {
-        result.lines.appendRun(
-            runSize, runRange, [next = run.data()]() mutable { return *next++; },
-            runMarks.withoutRepetition);
-    } catch (const EListFullError &error) {
-        fail(error.what());
-    }
+    // The line limit is checked line by line, so the store refuses a run only when memory runs
+    // out: that EListFullError goes to the caller as it is, as a click's would.
+    result.lines.appendRun(
+        runSize, runRange, [next = run.data()]() mutable { return *next++; },
+        runMarks.withoutRepetition);
     result.marks.push_back(runMarks);
     if (runMarks.withoutRepetition)
         for (std::size_t k = 0; k < runSize; ++k)

@@ -67,7 +67,8 @@ public:
     LineTextReader(Kind kind, NumberRange range, bool rangePerRun = false,
         std::int64_t lineLimit = LineStore().capacity());
 
-    // Reads the next bytes of the file. Throws ELineFileError, and nothing read counts any more.
+    // Reads the next bytes of the file. Throws ELineFileError, and nothing read counts any more;
+    // running out of memory throws EListFullError or std::bad_alloc, as appending to a list does.
     void feed(const char *data, std::size_t size);
     void feed(std::string_view bytes) { feed(bytes.data(), bytes.size()); }
     // Ends the file: the last line need not end in a line break. Throws ELineFileError.

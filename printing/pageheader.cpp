@@ -6,19 +6,29 @@
 #include <QPainter>
 #include <QStringList>
 
+namespace {
+
+// A seed, or the word for one a file did not name.
+QString seedOf(const SeedStart &start)
+{
+    return start.known ? QString::number(start.seed) : QStringLiteral("unbekannt");
+}
+
+} // namespace
+
 QString PageHeader::seedText(std::span<const SeedStart> starts, const QString &oneSeed)
 {
     if (starts.size() == 1)
-        return oneSeed.arg(starts.front().seed);
+        return oneSeed.arg(seedOf(starts.front()));
     QStringList parts { QStringLiteral("Startwert %1 ab Lauf %2")
-                            .arg(starts.back().seed)
+                            .arg(seedOf(starts.back()))
                             .arg(starts.back().firstRun + 1) };
     for (auto k = starts.size() - 1; k > 0; --k) {
         const std::int64_t first = starts[k - 1].firstRun + 1;
         const std::int64_t last = starts[k].firstRun;
         parts << (first == last
-                ? QStringLiteral("Lauf %1: %2").arg(first).arg(starts[k - 1].seed)
-                : QStringLiteral("Lauf %1–%2: %3").arg(first).arg(last).arg(starts[k - 1].seed));
+                ? QStringLiteral("Lauf %1: %2").arg(first).arg(seedOf(starts[k - 1]))
+                : QStringLiteral("Lauf %1–%2: %3").arg(first).arg(last).arg(seedOf(starts[k - 1])));
     }
     return parts.join(QStringLiteral("; "));
 }

@@ -192,10 +192,47 @@ void StatisticsWindow::setRefreshDelayForTesting(int milliseconds)
     refreshDelay = milliseconds;
 }
 
+namespace {
+
+// What was assumed of runs read from files that name no range: one sentence for each stretch of
+// runs given the same range, as "Die Grenzen von Lauf 1–3 sind angenommen (Felder a und b): 1
+// bis 6."
+QString assumptions(const LineStore &store)
+{
+    QStringList sentences;
+    const std::span<const LineStore::Run> runs = store.runs();
+    for (std::size_t first = 0; first < runs.size();) {
+        if (!runs[first].rangeAssumed) {
+            ++first;
+            continue;
+        }
+        std::size_t last = first;
+        while (last + 1 < runs.size() && runs[last + 1].rangeAssumed
+            && runs[last + 1].range == runs[first].range)
+            ++last;
+        const QString which = first == last
+            ? QStringLiteral("Die Grenzen von Lauf %1 sind").arg(first + 1)
+            : QStringLiteral("Die Grenzen von Lauf %1–%2 sind").arg(first + 1).arg(last + 1);
+        sentences << QStringLiteral("%1 angenommen (Felder a und b): %2 bis %3.")
+                         .arg(which)
+                         .arg(runs[first].range.lowest)
+                         .arg(runs[first].range.highest);
+        first = last + 1;
+    }
+    return sentences.join(u' ');
+}
+
+} // namespace
+
 void StatisticsWindow::showSeeds()
 {
-    seed->setText(PageHeader::seedText(list->lines()->store().seedStarts(true),
-        QStringLiteral("Startwert des Zufallsgenerators: %1")));
+    const LineStore &store = list->lines()->store();
+    QString text = PageHeader::seedText(
+        store.seedStarts(true), QStringLiteral("Startwert des Zufallsgenerators: %1"));
+    const QString assumed = assumptions(store);
+    if (!assumed.isEmpty())
+        text += u'\n' + assumed;
+    seed->setText(text);
 }
 
 bool StatisticsWindow::showsHistory() const

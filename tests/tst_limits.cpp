@@ -6,6 +6,7 @@
 #include "linestatistics.h"
 #include "linestore.h"
 #include "listhistory.h"
+#include "listopener.h"
 #include "listsaver.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
@@ -556,6 +557,8 @@ private slots:
     void copyFailingEachAllocation();
     void chartSaveFailingEachAllocation_data();
     void chartSaveFailingEachAllocation();
+    void openFailingEachAllocation_data();
+    void openFailingEachAllocation();
 
 private:
     NumberList *list(const char *name) const { return form->findChild<NumberList *>(name); }
@@ -1105,6 +1108,64 @@ void TestLimits::chartSaveFailingEachAllocation()
                         : QByteArray("<?xml")));
             QCOMPARE(warnings, QStringList());
         });
+}
+
+void TestLimits::openFailingEachAllocation_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray text;
+    QByteArray csv = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle\n";
+    for (int line = 1; line <= 20; ++line) {
+        const QByteArray number = QByteArray::number(1 + line % 6);
+        text += QByteArray::number(line) + ":  " + number + '\n';
+        csv += "1;" + QByteArray::number(line) + ';' + number
+            + (line == 1 ? ";1;6;nein;4711;12\n" : ";;;;;\n");
+    }
+    QTest::newRow("Ctrl+O, text") << false << "liste.txt" << text;
+    QTest::newRow("Hinzufügen, CSV") << true << "liste.csv" << csv;
+}
+
+void TestLimits::openFailingEachAllocation()
+{
+    QFETCH(bool, append);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(fileName);
+    writeFile(path, bytes);
+    fill("ListBox2", 14, { 1, 6 });
+    const ListState before = consistentState("ListBox2");
+    NumberList *target = list("ListBox2");
+    const LineStore original = target->lines()->store();
+    target->setFocus();
+    SaveDialog::setChooserForTesting([path](QFileDialog &) { return path; });
+    QStringList warnings;
+    ListOpener::setWarnerForTesting([&warnings](QMessageBox &box) { warnings << box.text(); });
+
+    failEachAllocation(
+        [target, append] {
+            if (append)
+                chooseFromContextMenu(target, QStringLiteral("Hinzufügen…"));
+            else
+                QTest::keyClick(target, Qt::Key_O, Qt::ControlModifier);
+        },
+        [&](bool failed) {
+            const ListState state = consistentState("ListBox2");
+            if (failed) {
+                QCOMPARE(state, before);
+            } else {
+                QCOMPARE(state.lines, append ? 34 : 20);
+                QCOMPARE(state.runs, append ? std::size_t(2) : std::size_t(1));
+                QCOMPARE(state.lastLine, QStringLiteral("20:  3"));
+            }
+            // The trap's message is the one report of a failure.
+            QCOMPARE(warnings, QStringList());
+            target->lines()->replaceLines(original);
+        });
+    ListOpener::setWarnerForTesting({});
 }
 
 QTEST_MAIN(TestLimits)

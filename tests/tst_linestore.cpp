@@ -48,6 +48,10 @@ private slots:
     void snapshotKeepsItsLines();
     void runsKeepTheirRecords();
     void seedStartsFollowTheNotedSeedings();
+    void markedRunsTellTheirSeedings();
+    void appendedStoreFollowsAcrossBlocks_data();
+    void appendedStoreFollowsAcrossBlocks();
+    void appendedStoreThatDoesNotFitChangesNothing();
 };
 
 void TestLineStore::linesAreNumberedPerRun()
@@ -363,6 +367,101 @@ void TestLineStore::aCutRunComesBackUntouchedByAppendsAfterIt()
     QCOMPARE(restored.runs()[1].first, held);
     for (int row = held; row < held + 30; ++row)
         QCOMPARE(store.numberAt(row), std::uint16_t(7));
+}
+
+void TestLineStore::markedRunsTellTheirSeedings()
+{
+    LineStore store;
+    for (int run = 0; run < 6; ++run)
+        store.appendRun(sequence(3, 1), { 1, 6 });
+    const RunDraw dice { DrawKind::Wuerfelzahlen, { 1, 6 } };
+    // Seed 5 goes on, is started again (position back at 0), seed 9, two unknown, seed 9 again.
+    store.markRun(0, { dice, 5, 0 }, true, false);
+    store.markRun(1, { dice, 5, 3 }, true, false);
+    store.markRun(2, { dice, 5, 0 }, true, false);
+    store.markRun(3, { dice, 9, 0 }, true, false);
+    store.markRun(4, { { DrawKind::Wuerfelzahlen, { 2, 5 }, true } }, false, true);
+    store.markRun(5, { dice, 9, 3 }, true, false);
+    const std::vector<SeedStart> starts = store.seedStarts(false);
+    QCOMPARE(starts.size(), std::size_t(5));
+    const std::int64_t firstRuns[] = { 0, 2, 3, 4, 5 };
+    const std::uint32_t seeds[] = { 5, 5, 9, 0, 9 };
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        QCOMPARE(starts[k].firstRun, firstRuns[k]);
+        QCOMPARE(starts[k].seed, seeds[k]);
+        QCOMPARE(starts[k].known, k != 3);
+    }
+    const LineStore::Run &marked = store.runs()[4];
+    QCOMPARE(marked.range, (NumberRange { 2, 5 }));
+    QVERIFY(marked.withoutRepetition && marked.rangeAssumed && marked.seedUnknown);
+    QCOMPARE(DrawKind(marked.kind), DrawKind::Wuerfelzahlen);
+    QCOMPARE(store.runs()[4].first, 12);
+}
+
+void TestLineStore::appendedStoreFollowsAcrossBlocks_data()
+{
+    QTest::addColumn<int>("own");
+    QTest::addColumn<int>("appended");
+    QTest::newRow("both small") << 5 << 7;
+    QTest::newRow("into the end of a block") << LineStore::blockSize - 3 << 10;
+    QTest::newRow("from a block's end") << LineStore::blockSize << LineStore::blockSize + 1;
+    QTest::newRow("into an empty store") << 0 << LineStore::blockSize + 5;
+}
+
+void TestLineStore::appendedStoreFollowsAcrossBlocks()
+{
+    QFETCH(int, own);
+    QFETCH(int, appended);
+    LineStore store;
+    store.noteSeeding(77);
+    store.appendRun(std::size_t(own), anyNumber, [n = 0]() mutable { return std::uint16_t(n++); });
+    LineStore source;
+    source.appendRun(sequence(2, 500), { 500, 501 });
+    source.appendRun(
+        std::size_t(appended - 2), anyNumber, [n = 3]() mutable { return std::uint16_t(n++ * 7); });
+    source.markRun(0, { { DrawKind::VonAbisB, { 500, 501 } }, 4, 10 }, true, false);
+    source.markRun(1, { { DrawKind::VonAbisB, anyNumber } }, false, true);
+    // A snapshot of the store shares its last block: the append leaves the snapshot as it was.
+    const LineStore before = store.snapshot();
+    store.appendStore(source);
+    QCOMPARE(before.lineCount(), own);
+    QCOMPARE(store.lineCount(), own + appended);
+    for (int row = 0; row < own; row += std::max(1, own / 1000))
+        QCOMPARE(store.numberAt(row), std::uint16_t(row));
+    for (int row = 0; row < appended; ++row)
+        if (store.numberAt(own + row) != source.numberAt(row))
+            QFAIL(qPrintable(QStringLiteral("row %1 of the appended lines").arg(row)));
+    QCOMPARE(store.runs().size(), before.runs().size() + 2);
+    const LineStore::Run &first = store.runs()[before.runs().size()];
+    QCOMPARE(first.first, own);
+    QCOMPARE(first.seed, 4u);
+    QCOMPARE(std::uint64_t(first.outputs), std::uint64_t(10));
+    QVERIFY(first.newSeeding);
+    QVERIFY(store.runs().back().seedUnknown && store.runs().back().rangeAssumed);
+    QCOMPARE(store.counterAt(own), std::uint16_t(1));
+    // The next click's run opens a part of the seeds of its own again.
+    store.appendRun(
+        RunRecord { { DrawKind::Wuerfelzahlen, { 1, 6 } }, 77, 0 }, 1, [] { return 3; });
+    QVERIFY(store.runs().back().newSeeding);
+    QCOMPARE(store.seedStarts(false).back().seed, 77u);
+}
+
+void TestLineStore::appendedStoreThatDoesNotFitChangesNothing()
+{
+    LineStore store;
+    store.setCapacityForTesting(10);
+    store.appendRun(sequence(6), anyNumber);
+    LineStore source;
+    source.appendRun(sequence(5, 100), anyNumber);
+    QVERIFY_THROWS_EXCEPTION(EListFullError, store.appendStore(source));
+    QCOMPARE(allLines(store), allLines([] {
+        LineStore six;
+        six.appendRun(sequence(6), anyNumber);
+        return six;
+    }()));
+    QCOMPARE(store.runs().size(), std::size_t(1));
+    store.appendStore(LineStore {});
+    QCOMPARE(store.lineCount(), 6);
 }
 
 QTEST_APPLESS_MAIN(TestLineStore)

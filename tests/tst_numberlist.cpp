@@ -268,8 +268,9 @@ void TestNumberList::contextMenuCopiesAll()
         menu.close();
     }));
 
-    QCOMPARE(
-        offered, (QStringList { "Kopieren", "Alle kopieren", "Speichern unter…", "Drucken…", "Statistik…", "", "Startwert…" }));
+    QCOMPARE(offered,
+        (QStringList { "Kopieren", "Alle kopieren", "Speichern unter…", "Öffnen…", "Hinzufügen…",
+            "Drucken…", "Statistik…", "", "Startwert…" }));
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
 

@@ -72,6 +72,7 @@ private slots:
     void modelsKeepWhatTheyShowWhenTheCountsGo();
     void showsTheSeedInUse();
     void showsWhichSeedEachRunCameFrom();
+    void saysWhatWasAssumedOfAnOpenedText();
     void frequencyChartNamesTheLargestDeviation();
     void historyFollowsTheListOnItsOwnTab();
     void historyOfRunLengthsSettlesOnSix();
@@ -487,6 +488,35 @@ void TestStatisticsWindow::showsWhichSeedEachRunCameFrom()
     click("b_wuerfelzahlen", QStringLiteral("10"));
     form->startFrom(10);
     QCOMPARE(seedText(dice), QStringLiteral("Startwert 10 ab Lauf 2; Lauf 1: 10"));
+}
+
+void TestStatisticsWindow::saysWhatWasAssumedOfAnOpenedText()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Gruppe.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("1:  2\n2:  6\n1:  1\n1:  4\n2:  4\n");
+    file.close();
+    // The text names no range: the runs take the fields a and b, as they are when it is opened.
+    form->findChild<QLineEdit *>(QStringLiteral("e_a"))->setText(QStringLiteral("1"));
+    form->findChild<QLineEdit *>(QStringLiteral("e_b"))->setText(QStringLiteral("6"));
+    SaveDialog::setChooserForTesting([path](QFileDialog &) { return path; });
+    chooseFromContextMenu(list("ListBox4"), QStringLiteral("Hinzufügen…"));
+    SaveDialog::setChooserForTesting({});
+    QCOMPARE(list("ListBox4")->lines()->lineCount(), 5);
+    form->startFrom(42);
+    form->findChild<QLineEdit *>(QStringLiteral("e_b"))->setText(QStringLiteral("9"));
+    click("b_vonabisb", QStringLiteral("4"));
+    StatisticsWindow *window = openStatistics("ListBox4");
+    QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
+    QString shown;
+    for (QLabel *label : window->findChildren<QLabel *>())
+        if (label->accessibleName() == QStringLiteral("Startwert"))
+            shown = label->text();
+    QCOMPARE(shown,
+        QStringLiteral("Startwert 42 ab Lauf 4; Lauf 1–3: unbekannt\n"
+                       "Die Grenzen von Lauf 1–3 sind angenommen (Felder a und b): 1 bis 6."));
 }
 
 void TestStatisticsWindow::frequencyChartNamesTheLargestDeviation()

@@ -5,6 +5,7 @@
 
 #include "closeglyph.h"
 #include "drawrules.h"
+#include "econverterror.h"
 #include "etoofewnumberserror.h"
 #include "eventtrap.h"
 #include "listhistory.h"
@@ -126,6 +127,15 @@ Tfgenerator::Tfgenerator(QWidget *parent)
     ohneWiederholung->setObjectName(QStringLiteral("ohneWiederholung"));
     ohneWiederholung->setCheckable(true);
     ListBox4->addOption(ohneWiederholung);
+    // A run opened from a file that names no range is taken to come from the fields a and b.
+    // While the fields hold no bounds, only files that name their runs' bounds open.
+    ListBox4->setAssumedRange([this]() -> std::optional<NumberRange> {
+        try {
+            return DrawRules::vonabisbRange(readWord(e_a), readWord(e_b));
+        } catch (const EConvertError &) {
+            return std::nullopt;
+        }
+    });
     for (NumberList *list : lists()) {
         connect(list, &NumberList::statisticsRequested, this,
             [this, list] { EventTrap::run(list, [this, list] { showStatistics(list); }); });

@@ -344,7 +344,7 @@ class EndToEnd(unittest.TestCase):
             self.assertIn("Soll sie überschrieben werden?", question.name)
             self.accessible("Ja", "push button").queryAction().doAction(0)
 
-    MENU = ["Kopieren", "Alle kopieren", "Speichern unter…", "Drucken…", "Statistik…", "Startwert…"]
+    MENU = ["Kopieren", "Alle kopieren", "Speichern unter…", "Öffnen…", "Hinzufügen…", "Drucken…", "Statistik…", "Startwert…"]
 
     def choose_from_context_menu(self, list_name, entry):
         """Opens the list's context menu with the right button and chooses entry. A popup menu
@@ -356,6 +356,8 @@ class EndToEnd(unittest.TestCase):
         self.choose_from_menu_end(list_name, len(entries) - entries.index(entry))
 
     def test_saving_by_menu_and_by_ctrl_s_in_both_formats(self):
+        # A known seed, so that the CSV's Startwert and Stelle are known too.
+        self.restart("--seed", "4711")
         self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 7)
         self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 5)
         lines = self.list_lines("Liste Würfelzahlen")
@@ -383,10 +385,36 @@ class EndToEnd(unittest.TestCase):
         for k, line in enumerate(lines):
             counter, number = line.split(":  ")
             # The run's range and marks on its first row only.
-            run_columns = "1;6;nein;;" if counter == "1" else ";;;;"
+            run_columns = (f"1;6;nein;4711;{0 if k < 7 else 7}" if counter == "1" else ";;;;")
             expected.append(f"{1 if k < 7 else 2};{counter};{number};{run_columns}")
         with open(as_csv, "rb") as f:
             self.assertEqual(f.read(), "".join(row + "\n" for row in expected).encode())
+
+    def test_saved_list_opened_again_after_clearing(self):
+        self.restart("--seed", "4711")
+        self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 7)
+        self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 5)
+        lines = self.list_lines("Liste Würfelzahlen")
+        path = os.path.join(self.home, "Documents", "wuerfel.csv")
+        self.saved = ["Documents/wuerfel.csv"]
+        self.app.click_at(165 + 65, 140 + 10)
+        self.app.xdotool("key", "ctrl+s")
+        self.save_through_dialog(path)
+        wait_for(lambda: os.path.exists(path), what="the CSV file")
+        with open(path, "rb") as f:
+            saved = f.read()
+        # The seed and position of each run are in the file.
+        self.assertIn(b"\n1;1;", saved)
+        self.assertIn(b";1;6;nein;4711;0\n", saved)
+
+        self.accessible("alle löschen", "push button").queryAction().doAction(0)
+        wait_for(lambda: self.line_count("Liste Würfelzahlen") == 0, what="the lists to empty")
+        # Opened again through the real file dialog, in the folder a save proposes.
+        self.choose_from_context_menu("Liste Würfelzahlen", "Öffnen…")
+        self.save_through_dialog("wuerfel.csv", title="Liste öffnen")
+        wait_for(lambda: self.line_count("Liste Würfelzahlen") == len(lines),
+                 what="the opened lines")
+        self.assertEqual(self.list_lines("Liste Würfelzahlen"), lines)
 
     def test_window_answers_while_a_save_writes_to_a_slow_disk(self):
         """Each write to the documents folder takes 0.3 s (the failing-call library, preloaded):
