@@ -168,13 +168,10 @@ void ListHistory::recordAppended(NumberListModel *list, std::size_t runsBefore, 
     try {
         step = std::make_unique<AppendStep>(list, runsBefore, text);
     } catch (const std::bad_alloc &) {
-        // The runs are in, but no step records them: the history before them could no longer
-        // be undone in order, so it is given up as a whole.
-        steps->clear();
-        floor = 0;
-        ceiling = std::numeric_limits<int>::max();
-        emit changed();
-        return;
+        // Runs no step could record would leave the history unable to undo in order: the
+        // append fails whole.
+        list->dropRuns(runsBefore);
+        throw;
     }
     push(std::move(step));
 }

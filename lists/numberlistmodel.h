@@ -92,6 +92,13 @@ public:
     // Cuts the runs from run on off the list (LineStore::cutRuns), which the views see as a
     // reset, and returns them.
     LineStore::Cut cutRuns(std::size_t run);
+    // Drops the runs from run on, as a reset; allocates nothing.
+    void dropRuns(std::size_t run)
+    {
+        beginResetModel();
+        lineStore.dropRuns(run);
+        endResetModel();
+    }
     // The same with the cut prepared (LineStore::prepareCut): it cannot fail.
     void applyCut(LineStore::Cut &cut);
     // Puts back what cutRuns cut off, which the views see as rows inserted at the end.

@@ -172,6 +172,15 @@ public:
     // go into the cut), and what cannot, which cuts them off this store as it still is.
     Cut prepareCut(std::size_t run) const;
     void applyCut(Cut &cut) noexcept;
+    // Drops the runs from run on, keeping nothing of them; allocates nothing.
+    void dropRuns(std::size_t run) noexcept
+    {
+        Cut dropped;
+        dropped.firstRun = std::min(run, runList.size());
+        dropped.first = dropped.firstRun < runList.size() ? runList[dropped.firstRun].first : lines;
+        dropped.end = lines;
+        applyCut(dropped);
+    }
     // Puts back what cutRuns cut off, into this store as cutRuns left it (or another store with as
     // many lines and runs; into any other it puts nothing). Writes nothing either: every row it
     // brings back lies in the cut's own blocks. A run after them opens a new part of seedStarts()
