@@ -45,11 +45,11 @@ void NumberListModel::noteSeeding(std::uint32_t seed)
     emit seedsChanged();
 }
 
-void NumberListModel::makeRoomFor(std::size_t count)
+void NumberListModel::makeRoomFor(std::size_t count, std::size_t runCount)
 {
     for (;;) {
         try {
-            lineStore.makeRoomFor(count);
+            lineStore.makeRoomFor(count, runCount);
             return;
         } catch (const EListFullError &) {
             // Past the row limit no memory helps.
@@ -79,7 +79,9 @@ void NumberListModel::restoreRuns(LineStore::Cut cut)
 {
     const int first = lineStore.lineCount();
     const int count = cut.lineCount();
-    if (count == 0 || first != cut.firstRow()) {
+    // A cut that does not fit the store as it is now takes nothing back (LineStore::restoreRuns):
+    // no rows are announced for it.
+    if (count == 0 || first != cut.firstRow() || lineStore.runs().size() != cut.firstRunIndex()) {
         lineStore.restoreRuns(std::move(cut));
         emit seedsChanged();
         return;

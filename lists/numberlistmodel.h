@@ -82,7 +82,7 @@ public:
     {
         if (lines.lineCount() == 0)
             return;
-        lineStore.makeRoomFor(std::size_t(lines.lineCount()), lines.runs().size());
+        makeRoomFor(std::size_t(lines.lineCount()), lines.runs().size());
         const int first = lineStore.lineCount();
         beginInsertRows({}, first, first + lines.lineCount() - 1);
         lineStore.appendStore(lines);
@@ -129,7 +129,7 @@ signals:
 private:
     // LineStore::makeRoomFor, after which the history gives up its oldest steps, one that held
     // lines at a time, for as long as the memory is short and steps are left.
-    void makeRoomFor(std::size_t count);
+    void makeRoomFor(std::size_t count, std::size_t runCount = 1);
 
     LineStore lineStore;
     ListHistory *history = nullptr;

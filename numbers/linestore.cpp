@@ -4,6 +4,7 @@
 #include "elistfullerror.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <iterator>
 #include <new>
@@ -47,7 +48,11 @@ void LineStore::makeRoomFor(std::size_t count, std::size_t runCount)
     try {
         // The rows past this store's end in a shared last block may be lines of another store:
         // the block becomes this store's own before any is written.
-        if ((held & (blockSize - 1)) != 0 && blocks.back().use_count() > 1) {
+        // use_count() is a relaxed load: the fence orders a save thread's last reads of a block
+        // it has just let go before this store's writes into it.
+        const bool shared = (held & (blockSize - 1)) != 0 && blocks.back().use_count() > 1;
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (shared) {
             auto own = std::make_shared_for_overwrite<std::uint16_t[]>(blockSize);
             std::copy_n(blocks.back().get(), held & (blockSize - 1), own.get());
             blocks.back() = std::move(own);

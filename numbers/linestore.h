@@ -147,6 +147,8 @@ public:
     public:
         int lineCount() const { return end - first; }
         int firstRow() const { return first; }
+        // The index of the cut's first run in the store it came from.
+        std::size_t firstRunIndex() const { return firstRun; }
         std::size_t runCount() const { return runList.size(); }
         bool holdsLines() const { return !blocks.empty() || !runList.empty(); }
         // The lines come from elsewhere (a file): a run after them opens a new part of
