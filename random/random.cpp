@@ -82,6 +82,22 @@ GeneratorPosition CurrentPosition()
     return { sequenceSeed, outputsGiven };
 }
 
+GeneratorSnapshot TakeGeneratorSnapshot()
+{
+    return { state, index, randseed, checkValue, seedInUse, sequenceSeed, outputsGiven };
+}
+
+void RestoreGeneratorSnapshot(const GeneratorSnapshot &snapshot)
+{
+    state = snapshot.state;
+    index = snapshot.index;
+    randseed = snapshot.randseed;
+    checkValue = snapshot.checkValue;
+    seedInUse = snapshot.seedInUse;
+    sequenceSeed = snapshot.sequenceSeed;
+    outputsGiven = snapshot.outputsGiven;
+}
+
 std::uint32_t NextRandomOutput()
 {
     if (randseed != checkValue)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // The program's one pseudo-random source: a process-wide 32-bit Mersenne Twister (MT19937).
@@ -34,6 +35,22 @@ struct GeneratorPosition
     std::uint64_t outputs;
 };
 GeneratorPosition CurrentPosition();
+
+// Everything the generator holds: its state, where it stands in it, the seeds. Taken and put
+// back, it lets a draw in between leave the program's sequence exactly as it was
+// (GeneratorGuard).
+struct GeneratorSnapshot
+{
+    std::array<std::uint32_t, 624> state;
+    int index;
+    std::int32_t randseed;
+    std::int32_t checkValue;
+    std::uint32_t seedInUse;
+    std::uint32_t sequenceSeed;
+    std::uint64_t outputsGiven;
+};
+GeneratorSnapshot TakeGeneratorSnapshot();
+void RestoreGeneratorSnapshot(const GeneratorSnapshot &snapshot);
 
 // A number from 0 to n - 1 for n > 0: the upper half of the 64-bit product of one output and n.
 std::int32_t Random(std::int32_t n);
