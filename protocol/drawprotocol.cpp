@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "drawprotocol.h"
+
+void DrawProtocol::restart(std::uint32_t seed)
+{
+    startSeed = seed;
+    clickList.clear();
+}
+
+void DrawProtocol::prepare(ProtocolClick &click, std::uint64_t lines)
+{
+    // Growing by half as much again, so that recording n clicks moves O(n) clicks in all.
+    if (clickList.size() == clickList.capacity())
+        clickList.reserve(clickList.size() + clickList.size() / 2 + 16);
+    click.numbers.reserve(roomFor(lines));
+}
