@@ -20,6 +20,8 @@ public:
 
     // Shows the print preview of list, from which the user prints it or saves it as PDF.
     virtual void print(NumberList *list) = 0;
+    // The same for a plain text (a draw's record), every page headed by title.
+    virtual void printText(const QString &title, const QString &text, QWidget *parent) = 0;
 };
 
 // The statistics window of a list, which also prints the statistics.
@@ -33,7 +35,7 @@ public:
     virtual QWidget *createStatisticsWindow(NumberList *list, QWidget *parent) = 0;
 };
 
-#define ListPrintTool_iid "org.example.trimbalo.ListPrintTool/1.0"
+#define ListPrintTool_iid "org.example.trimbalo.ListPrintTool/1.1"
 Q_DECLARE_INTERFACE(ListPrintTool, ListPrintTool_iid)
 #define ListStatisticsTool_iid "org.example.trimbalo.ListStatisticsTool/1.0"
 Q_DECLARE_INTERFACE(ListStatisticsTool, ListStatisticsTool_iid)

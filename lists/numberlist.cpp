@@ -424,6 +424,8 @@ void NumberList::addActions(QMenu &menu)
     menu.addSeparator();
     menu.addActions(options);
     menu.addAction(QStringLiteral("Startwert…"), this, &NumberList::seedRequested);
+    menu.addAction(QStringLiteral("Ziehungsprotokoll…"), this, &NumberList::protocolRequested);
+    menu.addAction(QStringLiteral("Ziehung nachprüfen…"), this, &NumberList::verifyRequested);
 }
 
 void NumberList::contextMenuEvent(QContextMenuEvent *event)

@@ -79,6 +79,10 @@ signals:
     void statisticsRequested();
     // The user asked to see or set the random generator's seed ("Startwert…").
     void seedRequested();
+    // The user asked for the record of the clicks since the generator was started
+    // ("Ziehungsprotokoll…"), or to check a record saved before ("Ziehung nachprüfen…").
+    void protocolRequested();
+    void verifyRequested();
 
 public:
     QRect visualRect(const QModelIndex &index) const override;

@@ -5,6 +5,7 @@
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "printpreview.h"
+#include "textprinter.h"
 
 #include <QDateTime>
 #include <QPrinter>
@@ -18,4 +19,14 @@ void ListPrintPlugin::print(NumberList *list)
         [&lines](QPrinter &printer) { lines.print(printer, printer.fromPage(), printer.toPage()); },
     };
     PrintPreview::show(document, list->caption(), list->window());
+}
+
+void ListPrintPlugin::printText(const QString &title, const QString &text, QWidget *parent)
+{
+    const TextPrinter printer(title, text);
+    const PrintPreview::Document document {
+        [&printer](QPrinter &device) { return printer.pageCount(device); },
+        [&printer](QPrinter &device) { printer.print(device, device.fromPage(), device.toPage()); },
+    };
+    PrintPreview::show(document, title, parent);
 }

@@ -5,7 +5,8 @@
 
 #include <QObject>
 
-// The plugin that prints a list: Qt's print preview of its lines, in pages of columns.
+// The plugin that prints a list: Qt's print preview of its lines, in pages of columns; and of a
+// plain text, such as a draw's record.
 class ListPrintPlugin : public QObject, public ListPrintTool
 {
     Q_OBJECT
@@ -14,4 +15,5 @@ class ListPrintPlugin : public QObject, public ListPrintTool
 
 public:
     void print(NumberList *list) override;
+    void printText(const QString &title, const QString &text, QWidget *parent) override;
 };

@@ -270,7 +270,8 @@ void TestNumberList::contextMenuCopiesAll()
 
     QCOMPARE(offered,
         (QStringList { "Kopieren", "Alle kopieren", "Speichern unter…", "Öffnen…", "Hinzufügen…",
-            "Drucken…", "Statistik…", "", "Startwert…" }));
+            "Drucken…", "Statistik…", "", "Startwert…", "Ziehungsprotokoll…",
+            "Ziehung nachprüfen…" }));
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
 

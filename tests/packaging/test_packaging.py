@@ -98,7 +98,7 @@ class Install(unittest.TestCase):
                                    os.path.join(prefix, STATISTICS_PLUGIN)], check=True,
                                   capture_output=True, text=True).stdout
             self.assertEqual(info.splitlines(),
-                             ["org.example.trimbalo.ListPrintTool/1.0 ListPrintPlugin",
+                             ["org.example.trimbalo.ListPrintTool/1.1 ListPrintPlugin",
                               "org.example.trimbalo.ListStatisticsTool/1.0 ListStatisticsPlugin"])
 
             # The program exports nothing of its own: its dynamic symbol table holds only the
