@@ -12,13 +12,20 @@
 #include "listtools.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
+#include "protocoldialog.h"
+#include "protocolverifier.h"
+#include "protocolwriter.h"
 #include "random.h"
+#include "savedialog.h"
 #include "seeddialog.h"
 #include "strtoint.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLocale>
+#include <QMessageBox>
 
 #include <algorithm>
 #include <charconv>
@@ -143,6 +150,10 @@ Tfgenerator::Tfgenerator(QWidget *parent)
             [list] { EventTrap::run(list, [list] { ListTools::printing().print(list); }); });
         connect(list, &NumberList::seedRequested, this,
             [this, list] { EventTrap::run(list, [this] { chooseSeed(); }); });
+        connect(list, &NumberList::protocolRequested, this,
+            [this, list] { EventTrap::run(list, [this] { showProtocol(); }); });
+        connect(list, &NumberList::verifyRequested, this,
+            [this, list] { EventTrap::run(list, [this] { verifyProtocol(); }); });
     }
 
     connect(BitBtn1, &QPushButton::clicked, this,
@@ -198,7 +209,8 @@ void Tfgenerator::b_loeschenClick(QObject *)
     steps->clear(models, b_loeschen->text());
 }
 
-void Tfgenerator::drawInto(NumberList *list, const RunDraw &draw, std::size_t count)
+void Tfgenerator::drawInto(NumberList *list, const RunDraw &draw, std::size_t count,
+    const QPushButton *button, const ReadFields &read)
 {
     NumberListModel *model = list->lines();
     // The name is formed before the run is drawn, so that nothing can fail once it is in;
@@ -207,13 +219,37 @@ void Tfgenerator::drawInto(NumberList *list, const RunDraw &draw, std::size_t co
                                                       : stepName(draw, int(count));
     const QString separator = QLocale(QLocale::German, QLocale::Germany).groupSeparator();
     name.reserve(name.size() + 32);
+    // The click's entry in the record, with room for its numbers, likewise made before.
+    const GeneratorPosition position = CurrentPosition();
+    if (position.seed != record.seed() || (!record.clicks().empty() && position.outputs == 0))
+        record.restart(position.seed);
+    ProtocolClick click;
+    click.time = QDateTime::currentDateTime();
+    click.button = button->text();
+    click.kind = draw.kind;
+    click.anzahl = read.anzahl;
+    click.a = read.a;
+    click.b = read.b;
+    click.mode = draw.withoutRepetition ? ProtocolClick::Mode::WithoutRepetition
+                                        : ProtocolClick::Mode::WithRepetition;
+    click.position = position.outputs;
+    record.prepare(click,
+        draw.kind == DrawKind::SolangeBis6 ? ProtocolClick::wholeUpTo : std::uint64_t(count));
+    ProtocolDigest digest;
     steps->prepareAppend(model);
     const std::size_t runsBefore = model->store().runs().size();
     model->drawRun(draw, count);
-    if (draw.kind == DrawKind::SolangeBis6 && model->store().runs().size() > runsBefore) {
-        const int rolls = model->lineCount() - model->store().runs()[runsBefore].first;
-        appendGrouped(name, rolls, separator);
-        name += rolls == 1 ? u" Wurf" : u" Würfe";
+    if (model->store().runs().size() > runsBefore) {
+        const LineStore &store = model->store();
+        const int first = store.runs()[runsBefore].first;
+        const int lines = model->lineCount() - first;
+        record.record(
+            std::move(click), std::uint64_t(lines),
+            [&store, first](std::uint64_t k) { return store.numberAt(first + int(k)); }, digest);
+        if (draw.kind == DrawKind::SolangeBis6) {
+            appendGrouped(name, lines, separator);
+            name += lines == 1 ? u" Wurf" : u" Würfe";
+        }
     }
     steps->commitAppend(name);
 }
@@ -222,22 +258,24 @@ void Tfgenerator::b_nurdreistelligClick(QObject *)
 {
     const std::uint16_t anzahl = readWord(e_anzahl);
     drawInto(ListBox3,
-        { DrawKind::Dreistellig, ListBox3->lines()->fixedRange().value_or(NumberRange {}) },
-        anzahl);
+        { DrawKind::Dreistellig, ListBox3->lines()->fixedRange().value_or(NumberRange {}) }, anzahl,
+        b_nurdreistellig, { anzahl, {}, {} });
 }
 
 void Tfgenerator::b_solangebis6Click(QObject *)
 {
     // The count plays no part: the run ends with the first six.
     drawInto(ListBox5,
-        { DrawKind::SolangeBis6, ListBox5->lines()->fixedRange().value_or(NumberRange {}) }, 0);
+        { DrawKind::SolangeBis6, ListBox5->lines()->fixedRange().value_or(NumberRange {}) }, 0,
+        b_solangebis6, {});
 }
 
 void Tfgenerator::b_von0bis10Click(QObject *)
 {
     const std::uint16_t anzahl = readWord(e_anzahl);
     drawInto(ListBox1,
-        { DrawKind::Von0bis10, ListBox1->lines()->fixedRange().value_or(NumberRange {}) }, anzahl);
+        { DrawKind::Von0bis10, ListBox1->lines()->fixedRange().value_or(NumberRange {}) }, anzahl,
+        b_von0bis10, { anzahl, {}, {} });
 }
 
 void Tfgenerator::b_vonabisbClick(QObject *)
@@ -253,7 +291,7 @@ void Tfgenerator::b_vonabisbClick(QObject *)
             + " Zahlen ziehen: Zwischen " + std::to_string(draw.range.lowest) + " und "
             + std::to_string(draw.range.highest) + " liegen nur "
             + std::to_string(DrawRules::sizeOf(draw.range)) + " verschiedene");
-    drawInto(ListBox4, draw, anzahl);
+    drawInto(ListBox4, draw, anzahl, b_vonabisb, { anzahl, a, b });
 }
 
 bool Tfgenerator::drawsWithoutRepetition() const
@@ -266,7 +304,7 @@ void Tfgenerator::b_wuerfelzahlenClick(QObject *)
     const std::uint16_t anzahl = readWord(e_anzahl);
     drawInto(ListBox2,
         { DrawKind::Wuerfelzahlen, ListBox2->lines()->fixedRange().value_or(NumberRange {}) },
-        anzahl);
+        anzahl, b_wuerfelzahlen, { anzahl, {}, {} });
 }
 
 void Tfgenerator::showStatistics(NumberList *list)
@@ -296,8 +334,42 @@ void Tfgenerator::startFrom(std::uint32_t seed)
     noteSeed(seed);
 }
 
+void Tfgenerator::showProtocol()
+{
+    ProtocolDialog dialog(
+        ProtocolWriter::write(record, ProtocolWriter::program(), QDateTime::currentDateTime()),
+        this);
+    dialog.exec();
+}
+
+void Tfgenerator::verifyProtocol()
+{
+    const QString path = SaveDialog::askOpen(this, QStringLiteral("Ziehung nachprüfen"),
+        { QStringLiteral("Ziehungsprotokoll (*.txt)"), QStringLiteral("Alle Dateien (*)") });
+    if (path.isEmpty())
+        return;
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    ProtocolVerifier::Verdict verdict;
+    if (!file.open(QIODevice::ReadOnly))
+        verdict.message
+            = QStringLiteral("Die Datei lässt sich nicht lesen: %1").arg(file.errorString());
+    else
+        verdict = ProtocolVerifier::verify(file.readAll());
+    QMessageBox box(verdict.status == ProtocolVerifier::Status::Holds ? QMessageBox::Information
+                                                                      : QMessageBox::Warning,
+        QStringLiteral("Ziehung nachprüfen"),
+        verdict.status == ProtocolVerifier::Status::NotARecord
+            ? QStringLiteral("„%1“ ist kein Ziehungsprotokoll.").arg(name)
+            : QStringLiteral("Ziehungsprotokoll „%1“").arg(name),
+        QMessageBox::Ok, this);
+    box.setInformativeText(verdict.message);
+    box.exec();
+}
+
 void Tfgenerator::noteSeed(std::uint32_t seed)
 {
+    record.restart(seed);
     for (NumberList *list : lists())
         list->lines()->noteSeeding(seed);
 }

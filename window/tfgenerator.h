@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "drawprotocol.h"
+
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class ListHistory;
 class NumberList;
@@ -39,6 +42,13 @@ public:
     // The steps that changed the lists, for undo and redo.
     ListHistory *history() const { return steps; }
 
+    // The record of every click that drew lines since the generator was last started.
+    const DrawProtocol &protocol() const { return record; }
+    // "Ziehungsprotokoll…": the record in a dialog, to save or print.
+    void showProtocol();
+    // "Ziehung nachprüfen…": asks for a record's file and says whether it holds.
+    void verifyProtocol();
+
 private:
     // Opens the statistics window of list, or raises it where it is open already.
     void showStatistics(NumberList *list);
@@ -48,8 +58,17 @@ private:
     bool drawsWithoutRepetition() const;
     // Notes in every list that its next run comes from seed.
     void noteSeed(std::uint32_t seed);
-    // Draws a run into list as one step of the history.
-    void drawInto(NumberList *list, const RunDraw &draw, std::size_t count);
+    // The fields a click's handler read, as its record names them.
+    struct ReadFields
+    {
+        std::optional<std::uint16_t> anzahl;
+        std::optional<std::uint16_t> a;
+        std::optional<std::uint16_t> b;
+    };
+    // Draws a run into list as one step of the history, and records the click that drew it
+    // with button's caption and the fields read.
+    void drawInto(NumberList *list, const RunDraw &draw, std::size_t count,
+        const QPushButton *button, const ReadFields &read);
     // The five lists, in the order of their buttons.
     std::array<NumberList *, 5> lists() const;
 
@@ -71,4 +90,5 @@ private:
     NumberList *ListBox4;
     NumberList *ListBox5;
     ListHistory *steps;
+    DrawProtocol record;
 };

@@ -1,0 +1,380 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "contextmenu.h"
+#include "errorcollector.h"
+#include "listhistory.h"
+#include "numberlist.h"
+#include "numberlistmodel.h"
+#include "oracle.h"
+#include "protocoldialog.h"
+#include "protocolreader.h"
+#include "protocolverifier.h"
+#include "random.h"
+#include "savedialog.h"
+#include "tfgenerator.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr std::uint32_t seed = 777;
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Chooses entry from the list's context menu, with answer run on the dialog it opens once the
+// menu is closed.
+void chooseAndAnswer(NumberList *list, const QString &entry, const std::function<void()> &answer)
+{
+    withContextMenu(list, QPoint(10, 10), [&](QMenu &menu) {
+        QAction *chosen = nullptr;
+        for (QAction *item : menu.actions())
+            if (item->text() == entry)
+                chosen = item;
+        menu.close();
+        QTimer::singleShot(0, list, answer);
+        QVERIFY(chosen);
+        chosen->trigger();
+    });
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+// The window records its clicks as a user makes them, in several lists, around "alle löschen",
+// undo and redo; the record shown, saved and checked from the lists' menus and by the program's
+// --verify.
+class TestDrawProtocol : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void recordOfClicksInSeveralListsHolds();
+    void recordIsSavedFromItsDialog();
+    void checkFromTheMenuSaysWhetherTheRecordHolds_data();
+    void checkFromTheMenuSaysWhetherTheRecordHolds();
+    void refusedClicksAreNotRecorded();
+    void restartingTheGeneratorStartsTheRecordAnew();
+    void commandLineCheckGivesItsStatus_data();
+    void commandLineCheckGivesItsStatus();
+
+private:
+    void setField(const char *name, const QString &text);
+    void click(const char *name);
+    // A series of clicks in four lists, with "alle löschen", an undo and a redo between them.
+    void drawAround();
+    // "Ziehungsprotokoll…" in a list's menu; use gets the dialog while it is open.
+    void withRecordDialog(const std::function<void(ProtocolDialog &)> &use);
+    // "Ziehung nachprüfen…" with path chosen: the message box's icon and texts.
+    QStringList checkFromMenu(const QString &path, QMessageBox::Icon *icon = nullptr);
+
+    std::unique_ptr<Tfgenerator> form;
+    std::unique_ptr<ErrorCollector> errorDialogs;
+    QTemporaryDir folder;
+};
+
+void TestDrawProtocol::init()
+{
+    errorDialogs = std::make_unique<ErrorCollector>();
+    form = std::make_unique<Tfgenerator>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->startFrom(seed);
+}
+
+void TestDrawProtocol::cleanup()
+{
+    SaveDialog::setChooserForTesting({});
+    form.reset();
+    errorDialogs.reset();
+}
+
+void TestDrawProtocol::setField(const char *name, const QString &text)
+{
+    form->findChild<QLineEdit *>(QLatin1String(name))->setText(text);
+}
+
+void TestDrawProtocol::click(const char *name)
+{
+    QTest::mouseClick(form->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
+}
+
+void TestDrawProtocol::drawAround()
+{
+    setField("e_anzahl", QStringLiteral("5"));
+    click("b_wuerfelzahlen");
+    setField("e_a", QStringLiteral("49"));
+    setField("e_b", QStringLiteral("$1"));
+    setField("e_anzahl", QStringLiteral("6"));
+    form->findChild<QAction *>(QStringLiteral("ohneWiederholung"))->setChecked(true);
+    click("b_vonabisb");
+    form->findChild<QAction *>(QStringLiteral("ohneWiederholung"))->setChecked(false);
+    click("b_von0bis10");
+    click("b_loeschen");
+    setField("e_anzahl", QStringLiteral("1200"));
+    click("b_nurdreistellig");
+    // Undone, the click stays in the record: it drew from the generator.
+    form->history()->undo();
+    click("b_solangebis6");
+    form->history()->undo();
+    form->history()->redo();
+    setField("e_anzahl", QStringLiteral("3"));
+    click("b_vonabisb");
+    click("b_wuerfelzahlen");
+}
+
+void TestDrawProtocol::withRecordDialog(const std::function<void(ProtocolDialog &)> &use)
+{
+    bool opened = false;
+    chooseAndAnswer(form->findChild<NumberList *>(QStringLiteral("ListBox3")),
+        QStringLiteral("Ziehungsprotokoll…"), [&] {
+            auto *dialog = qobject_cast<ProtocolDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            opened = true;
+            use(*dialog);
+            dialog->reject();
+        });
+    QVERIFY(opened);
+}
+
+QStringList TestDrawProtocol::checkFromMenu(const QString &path, QMessageBox::Icon *icon)
+{
+    SaveDialog::setChooserForTesting([path](QFileDialog &dialog) {
+        return dialog.windowTitle() == QStringLiteral("Ziehung nachprüfen") ? path : QString();
+    });
+    QStringList texts;
+    chooseAndAnswer(form->findChild<NumberList *>(QStringLiteral("ListBox2")),
+        QStringLiteral("Ziehung nachprüfen…"), [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            texts << box->text() << box->informativeText();
+            if (icon)
+                *icon = box->icon();
+            box->accept();
+        });
+    return texts;
+}
+
+void TestDrawProtocol::recordOfClicksInSeveralListsHolds()
+{
+    drawAround();
+    const DrawProtocol &record = form->protocol();
+    QCOMPARE(record.seed(), seed);
+    // Every click, undone or cleared or not, in the order clicked, each from where the one
+    // before ended; the fields as read ($1 is 1).
+    const std::vector<ProtocolClick> &clicks = record.clicks();
+    QCOMPARE(clicks.size(), 7u);
+    const QStringList buttons = { "Würfelzahlen", "a bis b", "0 bis 10", "nur dreistellig",
+        "solange bis 6", "a bis b", "Würfelzahlen" };
+    Oracle oracle(seed);
+    std::uint64_t outputs = 0;
+    for (std::size_t k = 0; k < clicks.size(); ++k) {
+        QCOMPARE(clicks[k].button, buttons[qsizetype(k)]);
+        QCOMPARE(clicks[k].position, outputs);
+        outputs
+            += clicks[k].kind == DrawKind::VonAbisB ? 2 * clicks[k].lineCount : clicks[k].lineCount;
+    }
+    QCOMPARE(clicks[1].a, std::optional<std::uint16_t>(49));
+    QCOMPARE(clicks[1].b, std::optional<std::uint16_t>(1));
+    QCOMPARE(clicks[1].mode, ProtocolClick::Mode::WithoutRepetition);
+    QCOMPARE(clicks[5].mode, ProtocolClick::Mode::WithRepetition);
+    QCOMPARE(clicks[4].anzahl, std::nullopt);
+    QCOMPARE(clicks[3].lineCount, 1200u);
+    QVERIFY(!clicks[3].whole());
+    // The first click's numbers are the oracle's, and the whole record checks.
+    std::vector<std::uint16_t> dice;
+    for (int k = 0; k < 5; ++k)
+        dice.push_back(std::uint16_t(oracle.below(6) + 1));
+    QVERIFY(clicks[0].numbers == dice);
+
+    QString shown;
+    withRecordDialog([&](ProtocolDialog &dialog) { shown = dialog.text(); });
+    QVERIFY(shown.startsWith(QStringLiteral("Ziehungsprotokoll\nProgramm: Trimbalo ")));
+    QVERIFY(shown.contains(QStringLiteral("\nStartwert: 777\nKlicks: 7\n")));
+    const ProtocolVerifier::Verdict verdict = ProtocolVerifier::verify(shown.toUtf8());
+    QCOMPARE(verdict.message,
+        QStringLiteral("Das Protokoll stimmt: Alle 7 Klicks ergeben aus dem Startwert 777 genau "
+                       "die aufgezeichneten Zeilen."));
+
+    // Checking it leaves the window's generator where it was: the next click draws on.
+    const QString path = folder.filePath(QStringLiteral("protokoll.txt"));
+    writeFile(path, shown.toUtf8());
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QCOMPARE(checkFromMenu(path, &icon),
+        (QStringList { QStringLiteral("Ziehungsprotokoll „protokoll.txt“"), verdict.message }));
+    QCOMPARE(icon, QMessageBox::Information);
+    oracle.skip(outputs - 5);
+    setField("e_anzahl", QStringLiteral("4"));
+    click("b_von0bis10");
+    const auto *lines = form->findChild<NumberList *>(QStringLiteral("ListBox1"))->lines();
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(
+            lines->store().numberAt(lines->lineCount() - 4 + k), std::uint16_t(oracle.below(11)));
+    QCOMPARE(form->protocol().clicks().size(), 8u);
+    QVERIFY(errorDialogs->messages.isEmpty());
+}
+
+void TestDrawProtocol::recordIsSavedFromItsDialog()
+{
+    drawAround();
+    const QString path = folder.filePath(QStringLiteral("gespeichert.txt"));
+    QString proposed;
+    SaveDialog::setChooserForTesting([&](QFileDialog &dialog) {
+        proposed
+            = dialog.windowTitle() + u'|' + QFileInfo(dialog.selectedFiles().value(0)).fileName();
+        return path;
+    });
+    QString shown;
+    withRecordDialog([&](ProtocolDialog &dialog) {
+        shown = dialog.text();
+        dialog.findChild<QPushButton *>(QStringLiteral("save"))->click();
+    });
+    QCOMPARE(proposed, QStringLiteral("Ziehungsprotokoll speichern|Ziehungsprotokoll.txt"));
+    QCOMPARE(readFile(path), shown.toUtf8());
+    QCOMPARE(ProtocolVerifier::verify(readFile(path)).status, ProtocolVerifier::Status::Holds);
+}
+
+void TestDrawProtocol::checkFromTheMenuSaysWhetherTheRecordHolds_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("seed changed") << QByteArray("Startwert: 777") << QByteArray("Startwert: 778")
+                                  << QStringList { "Ziehungsprotokoll „protokoll.txt“",
+                                         "Klick 1 (Würfelzahlen, Protokollzeile 7) weicht ab: " };
+    QTest::newRow("last click dropped")
+        << QByteArray("Klicks: 7") << QByteArray("Klicks: 8")
+        << QStringList { "Ziehungsprotokoll „protokoll.txt“",
+               "Das Protokoll nennt 8 Klicks, enthält aber 7: Klick 8 fehlt." };
+    QTest::newRow("no record") << QByteArray("Ziehungsprotokoll\n") << QByteArray("Protokoll\n")
+                               << QStringList { "„protokoll.txt“ ist kein Ziehungsprotokoll.",
+                                      "Zeile 1: Die Datei ist kein Ziehungsprotokoll" };
+}
+
+void TestDrawProtocol::checkFromTheMenuSaysWhetherTheRecordHolds()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QStringList, expected);
+    drawAround();
+    QString shown;
+    withRecordDialog([&](ProtocolDialog &dialog) { shown = dialog.text(); });
+    const QString path = folder.filePath(QStringLiteral("protokoll.txt"));
+    writeFile(path, shown.toUtf8().replace(from, to));
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    const QStringList texts = checkFromMenu(path, &icon);
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts[0], expected[0]);
+    QVERIFY2(texts[1].startsWith(expected[1]), qPrintable(texts[1]));
+    QCOMPARE(icon, QMessageBox::Warning);
+}
+
+void TestDrawProtocol::refusedClicksAreNotRecorded()
+{
+    setField("e_anzahl", QStringLiteral("2"));
+    click("b_wuerfelzahlen");
+    // Bad text, more than the bounds hold without repetition, and a count of 0 draw nothing.
+    setField("e_anzahl", QStringLiteral("zwei"));
+    click("b_von0bis10");
+    setField("e_anzahl", QStringLiteral("50"));
+    setField("e_a", QStringLiteral("1"));
+    setField("e_b", QStringLiteral("49"));
+    form->findChild<QAction *>(QStringLiteral("ohneWiederholung"))->setChecked(true);
+    click("b_vonabisb");
+    setField("e_anzahl", QStringLiteral("0"));
+    click("b_nurdreistellig");
+    QCOMPARE(errorDialogs->messages.size(), 2);
+    QCOMPARE(form->protocol().clicks().size(), 1u);
+    setField("e_anzahl", QStringLiteral("3"));
+    click("b_vonabisb");
+    QCOMPARE(form->protocol().clicks().size(), 2u);
+    QCOMPARE(form->protocol().clicks()[1].position, 2u);
+}
+
+void TestDrawProtocol::restartingTheGeneratorStartsTheRecordAnew()
+{
+    setField("e_anzahl", QStringLiteral("2"));
+    click("b_wuerfelzahlen");
+    // "Startwert…" with "Von vorn", as --seed does.
+    form->startFrom(seed);
+    QVERIFY(form->protocol().clicks().empty());
+    click("b_wuerfelzahlen");
+    QCOMPARE(form->protocol().clicks().size(), 1u);
+    QCOMPARE(form->protocol().clicks()[0].position, 0u);
+    form->startFrom(12);
+    QCOMPARE(form->protocol().seed(), 12u);
+    QVERIFY(form->protocol().clicks().empty());
+}
+
+void TestDrawProtocol::commandLineCheckGivesItsStatus_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("holds") << QByteArray() << QByteArray() << 0
+                           << QStringLiteral("Das Protokoll stimmt: Alle 7 Klicks") << QString();
+    QTest::newRow("a click differs")
+        << QByteArray("Knopf: solange bis 6\nArt: mit Wiederholung\nStelle: ")
+        << QByteArray("Knopf: solange bis 6\nArt: mit Wiederholung\nStelle: 1") << 1
+        << QStringLiteral("Klick 5 (solange bis 6, Protokollzeile 48) beginnt an Stelle 11223, "
+                          "der Generator steht nach Klick 4 aber an Stelle 1223: Ein Klick fehlt")
+        << QString();
+    QTest::newRow("no record") << QByteArray("Zeit: ") << QByteArray("Zeit: am ") << 2 << QString()
+                               << QStringLiteral("ist kein Ziehungsprotokoll: Zeile 8: „am ");
+    QTest::newRow("no file") << QByteArray("-") << QByteArray("-") << 2 << QString()
+                             << QStringLiteral("lässt sich nicht lesen");
+}
+
+void TestDrawProtocol::commandLineCheckGivesItsStatus()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    QFETCH(QString, error);
+    drawAround();
+    QString shown;
+    withRecordDialog([&](ProtocolDialog &dialog) { shown = dialog.text(); });
+    QString path = folder.filePath(QStringLiteral("befehlszeile.txt"));
+    if (from == "-")
+        path = folder.filePath(QStringLiteral("fehlt.txt"));
+    else
+        writeFile(path, from.isEmpty() ? shown.toUtf8() : shown.toUtf8().replace(from, to));
+
+    QProcess program;
+    program.start(QStringLiteral(TRIMBALO_PROGRAM), { QStringLiteral("--verify"), path });
+    QVERIFY(program.waitForFinished(60000));
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(output.isEmpty() ? out.isEmpty() : out.startsWith(output), qPrintable(out));
+    QVERIFY2(error.isEmpty() ? err.isEmpty() : err.contains(error), qPrintable(err));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), status);
+}
+
+QTEST_MAIN(TestDrawProtocol)
+#include "tst_drawprotocol.moc"
