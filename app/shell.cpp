@@ -5,11 +5,13 @@
 #include "errordialog.h"
 #include "germantranslation.h"
 #include "listtools.h"
+#include "protocolverifier.h"
 #include "strtoint.h"
 #include "tfgenerator.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QIcon>
 
 #include <cstdio>
@@ -18,6 +20,26 @@
 Tfgenerator *fgenerator = nullptr;
 
 namespace {
+
+// --verify FILE: draws the record in FILE again, says on standard output whether it holds and
+// returns the exit status: 0 when it holds, 1 when a click differs, 2 for a file that is no
+// record (its reason on standard error).
+int verifyRecord(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "trimbalo: „%s“ lässt sich nicht lesen: %s\n", qPrintable(path),
+            qPrintable(file.errorString()));
+        return int(ProtocolVerifier::Status::NotARecord);
+    }
+    const ProtocolVerifier::Verdict verdict = ProtocolVerifier::verify(file.readAll());
+    if (verdict.status == ProtocolVerifier::Status::NotARecord)
+        std::fprintf(stderr, "trimbalo: „%s“ ist kein Ziehungsprotokoll: %s\n", qPrintable(path),
+            qPrintable(verdict.message));
+    else
+        std::printf("%s\n", qPrintable(verdict.message));
+    return int(verdict.status);
+}
 
 // The seed given with --seed, if any; exits with a message for a command line it cannot take.
 // Runs before the application, on a core application of its own, so that --help works without
@@ -30,7 +52,8 @@ std::optional<std::uint32_t> seedFromCommandLine(int argc, char *argv[])
     installGermanTranslation(reading);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Zufallszahlen erzeugen und nummeriert auflisten."));
+    parser.setApplicationDescription(
+        QStringLiteral("Zufallszahlen erzeugen und nummeriert auflisten."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption seedOption(QStringLiteral("seed"),
@@ -39,6 +62,13 @@ std::optional<std::uint32_t> seedFromCommandLine(int argc, char *argv[])
                        "% (binär) oder & (oktal)."),
         QStringLiteral("N"));
     parser.addOption(seedOption);
+    const QCommandLineOption verifyOption(QStringLiteral("verify"),
+        QStringLiteral("Prüft das Ziehungsprotokoll <DATEI> nach: Jeder Klick wird aus dem "
+                       "Startwert neu gezogen und mit den aufgezeichneten Zeilen verglichen. Es "
+                       "öffnet sich kein Fenster; Rückgabewert 0, wenn alles stimmt, 1, wenn ein "
+                       "Klick abweicht, 2, wenn die Datei kein Ziehungsprotokoll ist."),
+        QStringLiteral("DATEI"));
+    parser.addOption(verifyOption);
     parser.process(reading);
 
     if (!parser.positionalArguments().isEmpty()) {
@@ -46,6 +76,8 @@ std::optional<std::uint32_t> seedFromCommandLine(int argc, char *argv[])
             qPrintable(parser.positionalArguments().constFirst()));
         std::exit(EXIT_FAILURE);
     }
+    if (parser.isSet(verifyOption))
+        std::exit(verifyRecord(parser.value(verifyOption)));
     if (!parser.isSet(seedOption))
         return std::nullopt;
     const QString text = parser.value(seedOption);
@@ -86,8 +118,8 @@ int runShell(int argc, char *argv[])
         window.startFrom(*seed);
     // The window manager takes the icon from the window whenever it is set; rendering the SVG
     // (and loading Qt's SVG renderer for it) waits until the window is on screen.
-    AfterFirstPaint::run(&window,
-        [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/trimbalo.svg"))); });
+    AfterFirstPaint::run(
+        &window, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/trimbalo.svg"))); });
     window.show();
     const int status = QApplication::exec();
     fgenerator = nullptr;

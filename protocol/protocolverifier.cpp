@@ -147,10 +147,10 @@ Verdict ProtocolVerifier::verify(const ProtocolReader::Result &record)
             return differs(QStringLiteral("%1 beginnt an Stelle %2, der Generator steht %3 aber "
                                           "an Stelle %4: Ein Klick fehlt oder ist hinzugefügt, "
                                           "oder die Stelle ist geändert.")
-                               .arg(clickName(record, k), grouped(click.position),
+                               .arg(clickName(record, k), QString::number(click.position),
                                    k == 0 ? QStringLiteral("nach dem Startwert")
                                           : QStringLiteral("nach Klick %1").arg(k),
-                                   grouped(position)));
+                                   QString::number(position)));
         const QString refused = cannotDraw(click);
         if (!refused.isEmpty())
             return differs(clickName(record, k) + QStringLiteral(": ") + refused);
