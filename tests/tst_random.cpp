@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "generatorguard.h"
 #include "random.h"
 
 #include <QTest>
@@ -26,7 +27,51 @@ private slots:
     void seedWithRestartsTheSequence();
     void positionCountsTheOutputsSinceSeeding_data();
     void positionCountsTheOutputsSinceSeeding();
+    void guardPutsTheGeneratorBackAsItWas_data();
+    void guardPutsTheGeneratorBackAsItWas();
 };
+
+void TestRandom::guardPutsTheGeneratorBackAsItWas_data()
+{
+    // How many outputs the program's generator gave before the guard: none (just seeded), some,
+    // past the first regeneration of the state and right at its end.
+    QTest::addColumn<int>("before");
+    QTest::newRow("just seeded") << 0;
+    QTest::newRow("some drawn") << 17;
+    QTest::newRow("past a regeneration") << 700;
+    QTest::newRow("at the state's end") << 624;
+}
+
+void TestRandom::guardPutsTheGeneratorBackAsItWas()
+{
+    QFETCH(int, before);
+    SeedWith(31);
+    std::mt19937 oracle(31);
+    for (int k = 0; k < before; ++k)
+        QCOMPARE(NextRandomOutput(), oracle());
+    {
+        const GeneratorGuard outer;
+        SeedWith(5);
+        for (int k = 0; k < 1000; ++k)
+            NextRandomOutput();
+        {
+            const GeneratorGuard inner;
+            randseed = 9;
+            Random(std::int64_t { 100 });
+        }
+        // The inner guard put back the outer draw's place.
+        std::mt19937 five(5);
+        five.discard(1000);
+        QCOMPARE(NextRandomOutput(), five());
+        Randomize();
+        NextRandomOutput();
+    }
+    QCOMPARE(SeedInUse(), 31u);
+    QCOMPARE(CurrentPosition().seed, 31u);
+    QCOMPARE(CurrentPosition().outputs, std::uint64_t(before));
+    for (int k = 0; k < 1000; ++k)
+        QCOMPARE(NextRandomOutput(), oracle());
+}
 
 void TestRandom::outputsFollowStandardSequence_data()
 {
