@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "linestore.h"
 #include "listprinter.h"
+#include "textprinter.h"
 
 #include <QApplication>
 #include <QPageLayout>
@@ -31,6 +32,7 @@ private slots:
     void printsTheListAsItWasWhenMade_data();
     void printsTheListAsItWasWhenMade();
     void aDeviceThatCannotBePaintedIsReported();
+    void aTextPrintsEveryWordInOrderUnderItsHeader();
 
 private:
     QString pdfPath(const QString &name) const { return folder.filePath(name); }
@@ -300,6 +302,42 @@ void TestListPrinter::aDeviceThatCannotBePaintedIsReported()
     setUp(device, folder.filePath(QStringLiteral("no such folder/list.pdf")), QPageSize::A4,
         QPageLayout::Portrait);
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, printer.print(device));
+}
+
+void TestListPrinter::aTextPrintsEveryWordInOrderUnderItsHeader()
+{
+    // A record's lines over several pages, one of them far wider than the page.
+    QString text;
+    for (int line = 1; line <= 150; ++line)
+        text += QStringLiteral("Zeile %1: Wort%2\n").arg(line).arg(line * 7);
+    QStringList wide;
+    for (int k = 0; k < 120; ++k)
+        wide << QString::number(40000 + k);
+    text += QStringLiteral("Zahlen: ") + wide.join(u' ') + u'\n';
+    const TextPrinter printer(QStringLiteral("Ziehungsprotokoll"), text);
+    QPrinter device(QPrinter::HighResolution);
+    const QString path = pdfPath(QStringLiteral("text.pdf"));
+    setUp(device, path, QPageSize::A4, QPageLayout::Portrait);
+    const int pages = printer.pageCount(device);
+    printer.print(device);
+    QVERIFY(pages >= 2);
+    QCOMPARE(pdfPages(path), pages);
+    const QStringList printed = pdfText(path);
+    QCOMPARE(printed.size(), pages);
+    QStringList words;
+    for (int page = 0; page < pages; ++page) {
+        QStringList lines = printed[page].split(u'\n', Qt::SkipEmptyParts);
+        const QString header = lines.takeFirst().simplified();
+        QCOMPARE(
+            header, QStringLiteral("Ziehungsprotokoll Seite %1 von %2").arg(page + 1).arg(pages));
+        for (const QString &line : lines)
+            words << line.split(u' ', Qt::SkipEmptyParts);
+    }
+    QCOMPARE(words, text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
+    // The wide line was broken, and goes on indented.
+    const QStringList lines = printer.printedLines(device);
+    QVERIFY(lines.size() > 151);
+    QVERIFY(lines.last().startsWith(QStringLiteral("    4")));
 }
 
 QTEST_MAIN(TestListPrinter)
