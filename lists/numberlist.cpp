@@ -421,11 +421,11 @@ void NumberList::addActions(QMenu &menu)
     QAction *print = menu.addAction(QStringLiteral("Drucken…"), this, &NumberList::printRequested);
     print->setShortcut(QKeySequence::Print);
     menu.addAction(QStringLiteral("Statistik…"), this, &NumberList::statisticsRequested);
+    menu.addAction(QStringLiteral("Ziehungsprotokoll…"), this, &NumberList::protocolRequested);
+    menu.addAction(QStringLiteral("Ziehung nachprüfen…"), this, &NumberList::verifyRequested);
     menu.addSeparator();
     menu.addActions(options);
     menu.addAction(QStringLiteral("Startwert…"), this, &NumberList::seedRequested);
-    menu.addAction(QStringLiteral("Ziehungsprotokoll…"), this, &NumberList::protocolRequested);
-    menu.addAction(QStringLiteral("Ziehung nachprüfen…"), this, &NumberList::verifyRequested);
 }
 
 void NumberList::contextMenuEvent(QContextMenuEvent *event)

@@ -270,8 +270,8 @@ void TestNumberList::contextMenuCopiesAll()
 
     QCOMPARE(offered,
         (QStringList { "Kopieren", "Alle kopieren", "Speichern unter…", "Öffnen…", "Hinzufügen…",
-            "Drucken…", "Statistik…", "", "Startwert…", "Ziehungsprotokoll…",
-            "Ziehung nachprüfen…" }));
+            "Drucken…", "Statistik…", "Ziehungsprotokoll…", "Ziehung nachprüfen…", "",
+            "Startwert…" }));
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
 

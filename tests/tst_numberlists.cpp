@@ -372,14 +372,11 @@ void TestNumberLists::fullListRefusesClickAndNextClickWorks()
 void TestNumberLists::contextMenusOfferTheDrawAndTheSeed()
 {
     const QStringList common = { "Rückgängig", "Wiederherstellen", "", "Kopieren", "Alle kopieren",
-        "Speichern unter…", "Öffnen…", "Hinzufügen…", "Drucken…", "Statistik…", "" };
+        "Speichern unter…", "Öffnen…", "Hinzufügen…", "Drucken…", "Statistik…",
+        "Ziehungsprotokoll…", "Ziehung nachprüfen…", "" };
     for (const char *list : { "ListBox1", "ListBox2", "ListBox3", "ListBox5" })
-        QCOMPARE(contextMenu(list),
-            (common + QStringList { "Startwert…", "Ziehungsprotokoll…", "Ziehung nachprüfen…" }));
-    QCOMPARE(contextMenu("ListBox4"),
-        (common
-            + QStringList {
-                "Ohne Wiederholung", "Startwert…", "Ziehungsprotokoll…", "Ziehung nachprüfen…" }));
+        QCOMPARE(contextMenu(list), (common + QStringList { "Startwert…" }));
+    QCOMPARE(contextMenu("ListBox4"), (common + QStringList { "Ohne Wiederholung", "Startwert…" }));
     // Checking the entry is what the next click of "a bis b" reads.
     contextMenu("ListBox4", QStringLiteral("Ohne Wiederholung"));
     QVERIFY(form->findChild<QAction *>(QStringLiteral("ohneWiederholung"))->isChecked());

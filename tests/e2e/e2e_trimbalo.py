@@ -344,7 +344,8 @@ class EndToEnd(unittest.TestCase):
             self.assertIn("Soll sie überschrieben werden?", question.name)
             self.accessible("Ja", "push button").queryAction().doAction(0)
 
-    MENU = ["Kopieren", "Alle kopieren", "Speichern unter…", "Öffnen…", "Hinzufügen…", "Drucken…", "Statistik…", "Startwert…"]
+    MENU = ["Kopieren", "Alle kopieren", "Speichern unter…", "Öffnen…", "Hinzufügen…", "Drucken…", "Statistik…",
+            "Ziehungsprotokoll…", "Ziehung nachprüfen…", "Startwert…"]
 
     def choose_from_context_menu(self, list_name, entry):
         """Opens the list's context menu with the right button and chooses entry. A popup menu
@@ -389,6 +390,27 @@ class EndToEnd(unittest.TestCase):
             expected.append(f"{1 if k < 7 else 2};{counter};{number};{run_columns}")
         with open(as_csv, "rb") as f:
             self.assertEqual(f.read(), "".join(row + "\n" for row in expected).encode())
+
+        # The draw's record, saved from its dialog through the file dialog in the name it
+        # proposes: the seed, and each click where the generator stood and the lines it drew,
+        # as the list shows them.
+        record = os.path.join(folder, "Ziehungsprotokoll.txt")
+        self.saved.append("Documents/Ziehungsprotokoll.txt")
+        self.choose_from_context_menu("Liste Würfelzahlen", "Ziehungsprotokoll…")
+        wait_for(lambda: self.app.windows("Ziehungsprotokoll"), what="the record's dialog")
+        self.accessible("Speichern…", "push button").queryAction().doAction(0)
+        self.save_through_dialog(title="Ziehungsprotokoll speichern")
+        wait_for(lambda: os.path.exists(record), what="the record")
+        self.accessible("Schließen", "push button").queryAction().doAction(0)
+        wait_for(lambda: not self.app.windows("Ziehungsprotokoll"), what="the dialog to close")
+        with open(record, encoding="utf-8") as f:
+            text = f.read()
+        self.assertTrue(text.startswith("Ziehungsprotokoll\nProgramm: Trimbalo "), text)
+        self.assertIn("\nStartwert: 4711\nKlicks: 2\n", text)
+        numbers = [line.split(":  ")[1] for line in lines]
+        for position, first, end in [(0, 0, 7), (7, 7, 12)]:
+            self.assertIn(f"Stelle: {position}\nZeilen: {end - first}\n"
+                          f"Zahlen: {' '.join(numbers[first:end])}\n", text)
 
     def test_saved_list_opened_again_after_clearing(self):
         self.restart("--seed", "4711")
