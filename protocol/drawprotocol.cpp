@@ -12,5 +12,7 @@ void DrawProtocol::prepare(ProtocolClick &click, std::uint64_t lines)
     // Growing by half as much again, so that recording n clicks moves O(n) clicks in all.
     if (clickList.size() == clickList.capacity())
         clickList.reserve(clickList.size() + clickList.size() / 2 + 16);
+    if (!clickList.empty())
+        clickList.back().numbers.shrink_to_fit();
     click.numbers.reserve(roomFor(lines));
 }

@@ -38,7 +38,9 @@ public:
                                                  : 2 * ProtocolClick::endLength;
     }
 
-    // Makes room for one more click, and in click for the numbers of up to lines lines.
+    // Makes room for one more click, and in click for the numbers of up to lines lines. The
+    // room the click before took and did not use (a short "solange bis 6") is given back here,
+    // where failing leaves the record as it was.
     void prepare(ProtocolClick &click, std::uint64_t lines);
     // Fills in click's lines, count of them, numberAt(k) the k-th from 0, and appends it to the
     // record. With the room made by prepare() for at least count lines (up to wholeUpTo for a
