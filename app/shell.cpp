@@ -41,10 +41,18 @@ int verifyRecord(const QString &path)
     return int(verdict.status);
 }
 
-// The seed given with --seed, if any; exits with a message for a command line it cannot take.
-// Runs before the application, on a core application of its own, so that --help works without
-// a display.
-std::optional<std::uint32_t> seedFromCommandLine(int argc, char *argv[])
+// What the command line asks for: the seed given with --seed, if any, or with --verify the exit
+// status of the record's check, made here.
+struct CommandLine
+{
+    std::optional<std::uint32_t> seed;
+    std::optional<int> verified;
+};
+
+// Reads the command line; exits with a message for one it cannot take. Runs before the
+// application, on a core application of its own, so that --help and --verify work without a
+// display.
+CommandLine readCommandLine(int argc, char *argv[])
 {
     QCoreApplication reading(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("trimbalo"));
@@ -77,12 +85,12 @@ std::optional<std::uint32_t> seedFromCommandLine(int argc, char *argv[])
         std::exit(EXIT_FAILURE);
     }
     if (parser.isSet(verifyOption))
-        std::exit(verifyRecord(parser.value(verifyOption)));
+        return { std::nullopt, verifyRecord(parser.value(verifyOption)) };
     if (!parser.isSet(seedOption))
-        return std::nullopt;
+        return {};
     const QString text = parser.value(seedOption);
     try {
-        return StrToSeed(text.toStdString());
+        return { StrToSeed(text.toStdString()), std::nullopt };
     } catch (const EConvertError &) {
         std::fprintf(stderr,
             "trimbalo: „%s“ ist kein Startwert: Erlaubt sind ganze Zahlen von 0 bis 4294967295.\n",
@@ -96,7 +104,10 @@ std::optional<std::uint32_t> seedFromCommandLine(int argc, char *argv[])
 int runShell(int argc, char *argv[])
 {
     useGermanFormats();
-    const std::optional<std::uint32_t> seed = seedFromCommandLine(argc, argv);
+    const CommandLine commandLine = readCommandLine(argc, argv);
+    if (commandLine.verified)
+        return *commandLine.verified;
+    const std::optional<std::uint32_t> seed = commandLine.seed;
 
     int qtArgc = 1;
     char *qtArgv[] = { argv[0], nullptr };
