@@ -68,6 +68,9 @@ private slots:
     void fillsAgain();
     void undoAndRedoFollowAPlainModel();
     void menuNamesAndStepNames();
+    void runsTellTheirUrn_data();
+    void runsTellTheirUrn();
+    void textsOfALargeUrn();
 
 private:
     void choose(const QString &mode);
@@ -446,6 +449,118 @@ void TestUrn::menuNamesAndStepNames()
     form->findChild<QAction *>(QStringLiteral("ohneZuruecklegen"))->setChecked(false);
     QTRY_VERIFY(form->findChild<QAction *>(QStringLiteral("mitWiederholung"))->isChecked());
     QVERIFY(!form->findChild<QAction *>(QStringLiteral("ohneWiederholung"))->isChecked());
+}
+
+void TestUrn::runsTellTheirUrn_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("starts");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("firstRun");
+    QTest::addColumn<int>("drawn");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("goesOn");
+    // Steps: "uN:k" k tickets from an urn of 1 to N, "rN:k" k numbers of 1 to N with repetition,
+    // "fill" the urn filled by choosing the draw, "cutK" the runs from K on cut off, "back" them
+    // put back, "file" a file's urn of 1 to 10 appended.
+    QTest::newRow("one urn in three runs") << "u10:3 u10:2 u10:1"
+                                           << "100" << true << 0 << 6 << 10 << true;
+    QTest::newRow("filled by the draw chosen") << "u10:3 fill u10:2"
+                                               << "11" << true << 1 << 2 << 10 << true;
+    QTest::newRow("filled, not yet drawn") << "u10:3 fill"
+                                           << "1" << true << 0 << 3 << 10 << false;
+    QTest::newRow("other bounds") << "u10:3 u20:2"
+                                  << "11" << true << 1 << 2 << 20 << false;
+    QTest::newRow("ended by a run with repetition") << "u10:3 r10:2"
+                                                    << "10" << false << 0 << 0 << 0 << false;
+    QTest::newRow("a new urn after a run with repetition") << "u10:3 r10:2 u10:1"
+                                                           << "101" << true << 2 << 1 << 10 << true;
+    QTest::newRow("undoing the run after a filling fills again")
+        << "u10:3 fill u10:2 cut1"
+        << "1" << true << 0 << 3 << 10 << false;
+    QTest::newRow("undoing a run of other bounds goes on") << "u10:3 u20:2 cut1"
+                                                           << "1" << true << 0 << 3 << 10 << true;
+    QTest::newRow("undone and redone") << "u10:3 u10:2 cut1 back"
+                                       << "10" << true << 0 << 5 << 10 << true;
+    QTest::newRow("undone after a filling, redone") << "u10:3 u10:2 cut1 fill back"
+                                                    << "10" << true << 0 << 5 << 10 << false;
+    QTest::newRow("a file's urn") << "u10:3 file"
+                                  << "11" << true << 1 << 2 << 10 << false;
+    QTest::newRow("empty") << ""
+                           << "" << false << 0 << 0 << 0 << false;
+}
+
+void TestUrn::runsTellTheirUrn()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, starts);
+    QFETCH(bool, open);
+    QFETCH(int, firstRun);
+    QFETCH(int, drawn);
+    QFETCH(int, size);
+    QFETCH(bool, goesOn);
+    LineStore store;
+    LineStore::Cut cut;
+    const auto append = [](LineStore &into, QStringView step) {
+        const int highest = step.mid(1, step.indexOf(u':') - 1).toInt();
+        const int count = step.mid(step.indexOf(u':') + 1).toInt();
+        const bool fromUrn = step.startsWith(u'u');
+        int next = into.lineCount();
+        into.appendRun(
+            RunRecord { { DrawKind::VonAbisB, { 1, std::uint16_t(highest) }, fromUrn, fromUrn } },
+            std::size_t(count), [&next, highest] { return std::uint16_t(1 + next++ % highest); });
+    };
+    for (const QString &step : steps.split(u' ', Qt::SkipEmptyParts)) {
+        if (step == QLatin1String("fill")) {
+            store.noteUrnFilled();
+        } else if (step.startsWith(QLatin1String("cut"))) {
+            cut = store.cutRuns(std::size_t(step.mid(3).toInt()));
+        } else if (step == QLatin1String("back")) {
+            store.restoreRuns(std::move(cut));
+        } else if (step == QLatin1String("file")) {
+            LineStore file;
+            append(file, u"u10:2");
+            store.appendStore(file);
+        } else {
+            append(store, step);
+        }
+    }
+    QString shownStarts;
+    for (const LineStore::Run &run : store.runs())
+        shownStarts += run.urnStart ? u'1' : u'0';
+    QCOMPARE(shownStarts, starts);
+    const Urn urn(store);
+    QCOMPARE(urn.isOpen(), open);
+    QCOMPARE(int(urn.firstRun()), firstRun);
+    QCOMPARE(urn.drawn(), std::int64_t(drawn));
+    QCOMPARE(urn.size(), std::int64_t(size));
+    QCOMPARE(urn.left(), std::int64_t(size - drawn));
+    QCOMPARE(store.continuesUrn({ 1, 10 }), goesOn);
+    QCOMPARE(Urn::leftFor(store, { 1, 10 }), std::int64_t(goesOn ? size - drawn : 10));
+    if (open) {
+        const int row = store.lineCount() - 1;
+        QVERIFY(urn.holds(row));
+        QVERIFY(!urn.holds(urn.firstRow() - 1));
+        QCOMPARE(
+            urn.placeText(row), "Los " + std::to_string(drawn) + " von " + std::to_string(size));
+        QVERIFY(store.runs()[urn.firstRun()].urnStart);
+    }
+}
+
+void TestUrn::textsOfALargeUrn()
+{
+    LineStore store;
+    std::uint16_t next = 0;
+    store.appendRun(RunRecord { { DrawKind::VonAbisB, { 0, 65535 }, true, true } }, 1000,
+        [&next] { return next++; });
+    store.appendRun(RunRecord { { DrawKind::VonAbisB, { 0, 65535 }, true, true } }, 234,
+        [&next] { return next++; });
+    const Urn urn(store);
+    QCOMPARE(urn.leftText(), std::string("Noch 64.302 von 65.536 Losen"));
+    QCOMPARE(urn.placeText(1233), std::string("Los 1.234 von 65.536"));
+    QCOMPARE(urn.placeText(0), std::string("Los 1 von 65.536"));
+    QCOMPARE(Urn::grouped(1234567), std::string("1.234.567"));
+    QCOMPARE(Urn::grouped(100), std::string("100"));
 }
 
 QTEST_MAIN(TestUrn)
