@@ -109,6 +109,8 @@ void LineStore::appendStore(const LineStore &source)
         run.first += offset;
         run.newSeeding = run.newSeeding || k == 0;
         run.urnStart = run.fromUrn && (run.urnStart || k == 0);
+        if (k == 0)
+            run.urnFilledBefore = urnFilled;
         runList.push_back(run);
     }
     source.visitNumbers(0, count, [this](std::span<const std::uint16_t> numbers) {
@@ -177,14 +179,9 @@ void LineStore::applyCut(Cut &cut) noexcept
     cut.seedings = seedings;
     cut.urnFilled = urnFilled;
     cut.urnFillings = urnFillings;
-    // A cut run that started an urn where the run before it would have gone on leaves the urn
-    // filled since that run, as it was filled before the cut run was drawn.
-    if (cut.firstRun > 0 && cut.firstRun < runList.size()) {
-        const Run &first = runList[cut.firstRun];
-        const Run &before = runList[cut.firstRun - 1];
-        if (first.urnStart && before.fromUrn && before.range == first.range)
-            urnFilled = true;
-    }
+    // The urn is left as it was before the cut's first run: filled anew or not.
+    if (cut.firstRun < runList.size())
+        urnFilled = runList[cut.firstRun].urnFilledBefore != 0;
     if (cut.firstRun == 0) {
         cut.blocks = std::exchange(blocks, {});
         cut.runList = std::exchange(runList, {});

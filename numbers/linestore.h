@@ -47,6 +47,9 @@ public:
         // is not from an urn or starts another.
         std::uint8_t fromUrn : 1;
         std::uint8_t urnStart : 1;
+        // The urn was filled anew (noteUrnFilled, a file's runs) between the run before and this
+        // one: cutting this run off leaves it filled, as it was before the run.
+        std::uint8_t urnFilledBefore : 1;
         // The outputs since the seeding when the run began: 2^56 is decades of drawing.
         std::uint64_t outputs : 56;
         std::uint64_t kind : 4;
@@ -107,6 +110,7 @@ public:
             .seed = record.seed,
             .fromUrn = record.draw.fromUrn,
             .urnStart = urnStart,
+            .urnFilledBefore = urnFilled,
             .outputs = record.outputs,
             .kind = std::uint64_t(record.draw.kind),
             .withoutRepetition = record.draw.withoutRepetition,

@@ -631,9 +631,12 @@ void LineTextReader::endRun()
 {
     // The line limit is checked line by line, so the store refuses a run only when memory runs
     // out: that EListFullError goes to the caller as it is, as a click's would.
+    // A run that starts an urn does so even where the urn before had the same bounds.
+    if (runMarks.urnStart)
+        result.lines.noteUrnFilled();
     result.lines.appendRun(
-        runSize, runRange, [next = run.data()]() mutable { return *next++; },
-        runMarks.withoutRepetition);
+        RunRecord { { DrawKind::Given, runRange, runMarks.withoutRepetition, runMarks.fromUrn } },
+        runSize, [next = run.data()]() mutable { return *next++; });
     result.marks.push_back(runMarks);
     if (runMarks.fromUrn)
         urnEnd = result.lines.lineCount();

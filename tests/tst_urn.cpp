@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contextmenu.h"
 #include "errorcollector.h"
+#include "linetextwriter.h"
 #include "listhistory.h"
+#include "listopener.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "oracle.h"
@@ -13,6 +15,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -71,6 +74,7 @@ private slots:
     void runsTellTheirUrn_data();
     void runsTellTheirUrn();
     void textsOfALargeUrn();
+    void filesKeepTheirUrns();
 
 private:
     void choose(const QString &mode);
@@ -486,6 +490,10 @@ void TestUrn::runsTellTheirUrn_data()
                                                     << "10" << true << 0 << 5 << 10 << false;
     QTest::newRow("a file's urn") << "u10:3 file"
                                   << "11" << true << 1 << 2 << 10 << false;
+    QTest::newRow("a file's urn undone") << "u10:3 file cut1"
+                                         << "1" << true << 0 << 3 << 10 << true;
+    QTest::newRow("a file after a filling, undone") << "u10:3 fill file cut1"
+                                                    << "1" << true << 0 << 3 << 10 << false;
     QTest::newRow("empty") << ""
                            << "" << false << 0 << 0 << 0 << false;
 }
@@ -561,6 +569,61 @@ void TestUrn::textsOfALargeUrn()
     QCOMPARE(urn.placeText(0), std::string("Los 1 von 65.536"));
     QCOMPARE(Urn::grouped(1234567), std::string("1.234.567"));
     QCOMPARE(Urn::grouped(100), std::string("100"));
+}
+
+// A CSV file brings its urns back, opened or appended, and the next click draws from a full urn,
+// as after any file: the file's tickets say nothing of the generator as it is now.
+void TestUrn::filesKeepTheirUrns()
+{
+    setField("e_b", QStringLiteral("20"));
+    click(4);
+    click(3);
+    choose(QStringLiteral("Mit Wiederholung"));
+    choose(QStringLiteral("Ohne Zurücklegen"));
+    click(5);
+    const LineStore saved = urnList()->store();
+    LineTextWriter writer(saved, LineTextWriter::Format::Csv);
+    writer.setRunSeeds([](int) { return std::optional<RunSeed>(); });
+    std::string text(writer.sizeBound(), '\0');
+    text.resize(writer.write(text.data(), text.size()));
+    QVERIFY(text.find("\n1;1;") != std::string::npos);
+    QVERIFY(text.find(";1;20;neue Urne;") != std::string::npos);
+    QVERIFY(text.find(";1;20;aus der Urne;") != std::string::npos);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Urne.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), qint64(text.size()));
+    file.close();
+
+    const auto urnStarts = [this] {
+        QString starts;
+        for (const LineStore::Run &run : urnList()->store().runs())
+            starts += run.fromUrn ? (run.urnStart ? u'N' : u'u') : u'-';
+        return starts;
+    };
+    QCOMPARE(urnStarts(), QStringLiteral("NuN"));
+    ListOpener::replace(form.get(), urnList(), form->history(), path, NumberRange { 1, 20 });
+    QCOMPARE(errors->messages, QStringList());
+    QCOMPARE(numbers().size(), std::size_t(12));
+    QCOMPARE(urnStarts(), QStringLiteral("NuN"));
+    QCOMPARE(Urn(urnList()->store()).left(), std::int64_t(15));
+    QCOMPARE(description(), QString());
+    click(2);
+    QCOMPARE(urnStarts(), QStringLiteral("NuNN"));
+    QCOMPARE(description(), QStringLiteral("Noch 18 von 20 Losen"));
+    ListOpener::append(form.get(), urnList(), form->history(), { path }, NumberRange { 1, 20 });
+    QCOMPARE(urnStarts(), QStringLiteral("NuNNNuN"));
+    click(1);
+    QCOMPARE(urnStarts(), QStringLiteral("NuNNNuNN"));
+    // Undone, the append and the click after it leave the urn of the click before.
+    form->history()->undo();
+    form->history()->undo();
+    QCOMPARE(description(), QStringLiteral("Noch 18 von 20 Losen"));
+    click(18);
+    QCOMPARE(urnStarts(), QStringLiteral("NuNNu"));
+    QCOMPARE(description(), QStringLiteral("Noch 0 von 20 Losen"));
+    QCOMPARE(errors->messages, QStringList());
 }
 
 QTEST_MAIN(TestUrn)
