@@ -6,6 +6,7 @@
 #include "urn.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <span>
 #include <stdexcept>
@@ -65,6 +66,11 @@ void UrnPool::follow(const LineStore &store, NumberRange range)
     store.visitNumbers(begin, begin + int(compared), [&](std::span<const std::uint16_t> numbers) {
         if (differs)
             return;
+        // Most clicks find the urn as the last one left it: one comparison of the whole piece.
+        if (std::memcmp(numbers.data(), pool.data() + same, numbers.size_bytes()) == 0) {
+            same += numbers.size();
+            return;
+        }
         const auto difference
             = std::mismatch(numbers.begin(), numbers.end(), pool.begin() + std::ptrdiff_t(same));
         same += std::size_t(difference.first - numbers.begin());
