@@ -29,6 +29,9 @@ public:
     // The generator was started anew from seed: the record starts over, empty.
     void restart(std::uint32_t seed);
 
+    // The click that began at position, or none.
+    const ProtocolClick *clickAt(std::uint64_t position) const;
+
     // The room a click of lines lines takes for its numbers: all of a whole run, the two ends of
     // a longer one. A click whose length is known only once it is drawn ("solange bis 6") makes
     // room for up to ProtocolClick::wholeUpTo lines.

@@ -31,7 +31,8 @@ RunDraw ProtocolClick::draw() const
         run.range = DrawRules::vonabisbRange(a.value_or(0), b.value_or(0));
     else
         run.range = DrawRules::rangeOf(kind).value_or(NumberRange {});
-    run.withoutRepetition = mode == Mode::WithoutRepetition;
+    run.withoutRepetition = mode != Mode::WithRepetition;
+    run.fromUrn = mode == Mode::FromUrn;
     return run;
 }
 

@@ -39,8 +39,11 @@ struct ProtocolClick
     // The generator's outputs since the record's seed when the click began.
     std::uint64_t position = 0;
     // For a click from the urn: the positions of the earlier clicks whose tickets were out of
-    // the urn when it began, in the order they were drawn.
+    // the urn when it began, in the order they were drawn; and whether tickets of clicks this
+    // record does not hold were out as well (drawn before the generator was started anew, or
+    // read from a file), which no one can draw again from the record.
     std::vector<std::uint64_t> urnBefore;
+    bool urnFromElsewhere = false;
     std::uint64_t lineCount = 0;
     // All the numbers of a whole run; of a longer one the first endLength, then the last.
     std::vector<std::uint16_t> numbers;
@@ -48,6 +51,25 @@ struct ProtocolClick
     std::array<std::uint8_t, 32> digest {};
 
     bool whole() const { return lineCount <= wholeUpTo; }
+
+    // Whether the click's lines are count lines, numberAt(k) the k-th from 0, as far as the
+    // record tells: all of them for a whole run, the count and the two ends of a longer one.
+    template<class NumberAt> bool holds(std::uint64_t count, NumberAt &&numberAt) const
+    {
+        if (count != lineCount)
+            return false;
+        if (whole()) {
+            for (std::uint64_t k = 0; k < count; ++k)
+                if (k >= numbers.size() || numbers[k] != numberAt(k))
+                    return false;
+            return numbers.size() == count;
+        }
+        for (std::size_t k = 0; k < endLength; ++k)
+            if (numbers[k] != numberAt(k)
+                || numbers[endLength + k] != numberAt(count - endLength + k))
+                return false;
+        return true;
+    }
 
     // The run's draw: the kind, the range the fields give or the button's own, the mode, the dice.
     RunDraw draw() const;

@@ -210,9 +210,15 @@ void Reader::readClick(ProtocolReader::Result &result)
         const std::int64_t urnLine = lines.number();
         const QStringView positions = field(u"Schon gezogen an Stelle");
         if (positions != u"keine")
-            for (QStringView each : positions.split(u' ', Qt::SkipEmptyParts))
-                entry.urnBefore.push_back(
-                    parse(each, std::numeric_limits<std::uint64_t>::max(), urnLine));
+            for (QStringView each : positions.split(u' ', Qt::SkipEmptyParts)) {
+                if (entry.urnFromElsewhere)
+                    fail(urnLine, "Nach „unbekannt“ darf keine Stelle mehr stehen");
+                if (each == u"unbekannt")
+                    entry.urnFromElsewhere = true;
+                else
+                    entry.urnBefore.push_back(
+                        parse(each, std::numeric_limits<std::uint64_t>::max(), urnLine));
+            }
     }
     entry.position = number<std::uint64_t>(u"Stelle");
     entry.lineCount = number<std::uint64_t>(u"Zeilen");

@@ -4,11 +4,17 @@
 #include "drawrules.h"
 #include "eprotocolerror.h"
 #include "generatorguard.h"
+#include "linestore.h"
 #include "random.h"
+#include "urn.h"
+#include "urnpool.h"
 
 #include <QLocale>
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -51,8 +57,6 @@ QString cannotDraw(const ProtocolClick &click)
     if (click.dice != 1)
         return QStringLiteral("Die Summe von %1 Würfeln zieht dieses Programm nicht.")
             .arg(click.dice);
-    if (click.mode == ProtocolClick::Mode::FromUrn)
-        return QStringLiteral("Ohne Zurücklegen zieht dieses Programm nicht.");
     const RunDraw draw = click.draw();
     if (click.mode == ProtocolClick::Mode::WithoutRepetition
         && *click.anzahl > DrawRules::sizeOf(draw.range))
@@ -61,6 +65,72 @@ QString cannotDraw(const ProtocolClick &click)
             .arg(draw.range.lowest)
             .arg(draw.range.highest);
     return {};
+}
+
+// The tickets drawn again of the clicks from an urn so far, by their positions, with the urn's
+// range.
+struct UrnClick
+{
+    NumberRange range;
+    std::vector<std::uint16_t> tickets;
+};
+using UrnClicks = std::map<std::uint64_t, UrnClick>;
+
+// A click from the urn drawn again as the list draws it (UrnPool): the urn filled, the tickets
+// of the clicks it names taken out in order, and the click's tickets drawn on from what is left.
+// None, with the reason in refused, where the record does not let it be drawn.
+std::optional<std::vector<std::uint16_t>> drawFromUrn(
+    const ProtocolClick &click, const UrnClicks &earlier, QString &refused)
+{
+    const RunDraw draw = click.draw();
+    if (click.urnFromElsewhere) {
+        refused = QStringLiteral(
+            "Vor ihm waren Lose aus der Urne gezogen, die dieses Protokoll nicht enthält (vor "
+            "einem Neustart des Generators oder aus einer Datei); er lässt sich daraus nicht "
+            "nachprüfen.");
+        return std::nullopt;
+    }
+    LineStore urn;
+    for (const std::uint64_t position : click.urnBefore) {
+        const auto found = earlier.find(position);
+        if (found == earlier.end()) {
+            refused = QStringLiteral("Vor ihm soll der Klick an Stelle %1 Lose aus der Urne "
+                                     "gezogen haben, doch davor zieht dort kein Klick aus ihr.")
+                          .arg(position);
+            return std::nullopt;
+        }
+        const UrnClick &before = found->second;
+        if (before.range != draw.range) {
+            refused = QStringLiteral("Der Klick an Stelle %1 zog aus einer Urne von %2 bis %3, "
+                                     "dieser aus einer von %4 bis %5.")
+                          .arg(position)
+                          .arg(before.range.lowest)
+                          .arg(before.range.highest)
+                          .arg(draw.range.lowest)
+                          .arg(draw.range.highest);
+            return std::nullopt;
+        }
+        urn.appendRun(RunRecord { draw }, before.tickets.size(),
+            [next = before.tickets.begin()]() mutable { return *next++; });
+    }
+    UrnPool pool;
+    try {
+        pool.follow(urn, draw.range);
+    } catch (const std::logic_error &) {
+        refused = QStringLiteral("Die Klicks, deren Lose schon gezogen sein sollen, enthalten ein "
+                                 "Los zweimal.");
+        return std::nullopt;
+    }
+    const std::int64_t count = click.anzahl.value_or(0);
+    if (count > pool.left()) {
+        refused = QString::fromStdString(Urn::refusal(count, pool.left(), pool.size()));
+        return std::nullopt;
+    }
+    std::vector<std::uint16_t> tickets;
+    tickets.reserve(std::size_t(count));
+    for (std::int64_t k = 0; k < count; ++k)
+        tickets.push_back(pool.next());
+    return tickets;
 }
 
 std::vector<std::uint16_t> drawAgain(const ProtocolClick &click)
@@ -123,6 +193,7 @@ Verdict ProtocolVerifier::verify(const ProtocolReader::Result &record)
     const GeneratorGuard programGenerator;
     const std::vector<ProtocolClick> &clicks = record.protocol.clicks();
     SeedWith(record.protocol.seed());
+    UrnClicks urnClicks;
     for (std::size_t k = 0; k < clicks.size(); ++k) {
         const ProtocolClick &click = clicks[k];
         if (record.clickNumbers[k] != k + 1) {
@@ -151,12 +222,22 @@ Verdict ProtocolVerifier::verify(const ProtocolReader::Result &record)
                                    k == 0 ? QStringLiteral("nach dem Startwert")
                                           : QStringLiteral("nach Klick %1").arg(k),
                                    QString::number(position)));
-        const QString refused = cannotDraw(click);
+        QString refused = cannotDraw(click);
+        std::vector<std::uint16_t> drawn;
+        if (refused.isEmpty() && click.mode == ProtocolClick::Mode::FromUrn) {
+            if (std::optional<std::vector<std::uint16_t>> tickets
+                = drawFromUrn(click, urnClicks, refused))
+                drawn = std::move(*tickets);
+        } else if (refused.isEmpty()) {
+            drawn = drawAgain(click);
+        }
         if (!refused.isEmpty())
             return differs(clickName(record, k) + QStringLiteral(": ") + refused);
-        const QString different = difference(click, drawAgain(click));
+        const QString different = difference(click, drawn);
         if (!different.isEmpty())
             return differs(clickName(record, k) + QStringLiteral(" weicht ab: ") + different);
+        if (click.mode == ProtocolClick::Mode::FromUrn)
+            urnClicks[click.position] = { click.draw().range, std::move(drawn) };
     }
     if (record.namedClicks != clicks.size())
         return differs(QStringLiteral("Das Protokoll nennt %1 Klicks, enthält aber %2%3.")

@@ -47,6 +47,9 @@ void appendClick(QString &text, const ProtocolClick &click, std::size_t number)
                 positions += u' ';
             positions += QString::number(position);
         }
+        if (click.urnFromElsewhere)
+            positions
+                += positions.isEmpty() ? QStringLiteral("unbekannt") : QStringLiteral(" unbekannt");
         appendField(text, u"Schon gezogen an Stelle",
             positions.isEmpty() ? QStringLiteral("keine") : positions);
     }

@@ -29,7 +29,8 @@ class DrawProtocol;
 // reads (Anzahl; a and b for "a bis b"; none for "solange bis 6"), "Würfel: k" for "Würfelzahlen",
 // the mode ("mit Wiederholung", "ohne Wiederholung", "ohne Zurücklegen") and for a click from the
 // urn the positions of the earlier clicks whose tickets were out of it ("Schon gezogen an Stelle:
-// 0 3", or "keine"). "Stelle" is the generator's outputs since the seed when the click began.
+// 0 3", or "keine"; "unbekannt" at the end where tickets of clicks the record does not hold were
+// out too). "Stelle" is the generator's outputs since the seed when the click began.
 // The numbers of up to 1,000 lines follow in lines "Zahlen:" of up to 20 each; of a longer run
 // the first and the last ten ("Erste Zahlen:", "Letzte Zahlen:") and "SHA-256:" with the digest
 // of all its numbers (ProtocolDigest) in lower-case hexadecimal. Dates and times are local.

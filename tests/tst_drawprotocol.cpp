@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -75,6 +76,7 @@ private slots:
     void recordIsSavedFromItsDialog();
     void checkFromTheMenuSaysWhetherTheRecordHolds_data();
     void checkFromTheMenuSaysWhetherTheRecordHolds();
+    void urnClicksNameTheTicketsOutOfTheUrn();
     void refusedClicksAreNotRecorded();
     void restartingTheGeneratorStartsTheRecordAnew();
     void commandLineCheckGivesItsStatus_data();
@@ -289,6 +291,93 @@ void TestDrawProtocol::checkFromTheMenuSaysWhetherTheRecordHolds()
     QCOMPARE(texts[0], expected[0]);
     QVERIFY2(texts[1].startsWith(expected[1]), qPrintable(texts[1]));
     QCOMPARE(icon, QMessageBox::Warning);
+}
+
+void TestDrawProtocol::urnClicksNameTheTicketsOutOfTheUrn()
+{
+    // Tickets 1 to 20 drawn in clicks of 1, 3 (undone: its tickets go back), 7 and 2, a click of
+    // dice between them; the oracle's urn is the shuffle continued, set back for the undo.
+    form->findChild<QAction *>(QStringLiteral("ohneZuruecklegen"))->setChecked(true);
+    setField("e_a", QStringLiteral("1"));
+    setField("e_b", QStringLiteral("20"));
+    Oracle oracle(seed);
+    std::vector<int> pool(20);
+    std::iota(pool.begin(), pool.end(), 1);
+    std::size_t out = 0;
+    const auto drawTickets = [&](int count) {
+        std::vector<std::uint16_t> tickets;
+        for (int k = 0; k < count; ++k, ++out) {
+            std::swap(pool[out], pool[out + std::size_t(oracle.remainder(std::int64_t(20 - out)))]);
+            tickets.push_back(std::uint16_t(pool[out]));
+        }
+        return tickets;
+    };
+    std::vector<std::vector<std::uint16_t>> expected;
+    setField("e_anzahl", QStringLiteral("1"));
+    click("b_vonabisb");
+    expected.push_back(drawTickets(1));
+    setField("e_anzahl", QStringLiteral("2"));
+    click("b_wuerfelzahlen");
+    expected.push_back({ std::uint16_t(oracle.below(6) + 1), std::uint16_t(oracle.below(6) + 1) });
+    const std::vector<int> poolBefore = pool;
+    setField("e_anzahl", QStringLiteral("3"));
+    click("b_vonabisb");
+    expected.push_back(drawTickets(3));
+    form->history()->undo();
+    pool = poolBefore;
+    out = 1;
+    setField("e_anzahl", QStringLiteral("7"));
+    click("b_vonabisb");
+    expected.push_back(drawTickets(7));
+    setField("e_anzahl", QStringLiteral("2"));
+    click("b_vonabisb");
+    expected.push_back(drawTickets(2));
+
+    const std::vector<ProtocolClick> &clicks = form->protocol().clicks();
+    QCOMPARE(clicks.size(), 5u);
+    for (std::size_t k = 0; k < 5; ++k)
+        QVERIFY2(clicks[k].numbers == expected[k], qPrintable(QString::number(k)));
+    const std::vector<std::vector<std::uint64_t>> before
+        = { {}, {}, { 0 }, { 0 }, { 0, clicks[3].position } };
+    for (std::size_t k = 0; k < 5; ++k) {
+        QCOMPARE(clicks[k].urnBefore, before[k]);
+        QCOMPARE(clicks[k].mode,
+            k == 1 ? ProtocolClick::Mode::WithRepetition : ProtocolClick::Mode::FromUrn);
+    }
+
+    QString shown;
+    withRecordDialog([&](ProtocolDialog &dialog) { shown = dialog.text(); });
+    QVERIFY(
+        shown.contains(QStringLiteral("Art: ohne Zurücklegen\nSchon gezogen an Stelle: keine\n")));
+    QCOMPARE(ProtocolVerifier::verify(shown.toUtf8()).status, ProtocolVerifier::Status::Holds);
+    // The last click without the tickets of the click of seven: it would draw them again.
+    const QString last = QStringLiteral("Schon gezogen an Stelle: 0 %1\n").arg(clicks[3].position);
+    QVERIFY(shown.contains(last));
+    const ProtocolVerifier::Verdict dropped = ProtocolVerifier::verify(
+        QString(shown).replace(last, QStringLiteral("Schon gezogen an Stelle: 0\n")).toUtf8());
+    QVERIFY2(dropped.message.startsWith(QStringLiteral("Klick 5 (a bis b")),
+        qPrintable(dropped.message));
+    QCOMPARE(dropped.status, ProtocolVerifier::Status::Differs);
+    // Naming a click that drew no tickets, or one twice.
+    const ProtocolVerifier::Verdict dice = ProtocolVerifier::verify(
+        QString(shown).replace(last, QStringLiteral("Schon gezogen an Stelle: 0 2\n")).toUtf8());
+    QVERIFY2(dice.message.contains(QStringLiteral("Klick 5 (a bis b"))
+            && dice.message.contains(QStringLiteral("an Stelle 2")),
+        qPrintable(dice.message));
+    const ProtocolVerifier::Verdict twice = ProtocolVerifier::verify(
+        QString(shown).replace(last, QStringLiteral("Schon gezogen an Stelle: 0 0\n")).toUtf8());
+    QVERIFY2(twice.message.contains(QStringLiteral("ein Los zweimal")), qPrintable(twice.message));
+
+    // Started anew, the urn goes on with tickets the new record does not hold.
+    form->startFrom(seed);
+    setField("e_anzahl", QStringLiteral("1"));
+    click("b_vonabisb");
+    QVERIFY(form->protocol().clicks()[0].urnFromElsewhere);
+    withRecordDialog([&](ProtocolDialog &dialog) { shown = dialog.text(); });
+    QVERIFY(shown.contains(QStringLiteral("Schon gezogen an Stelle: unbekannt\n")));
+    const ProtocolVerifier::Verdict unknown = ProtocolVerifier::verify(shown.toUtf8());
+    QVERIFY2(unknown.message.contains(QStringLiteral("lässt sich daraus nicht nachprüfen")),
+        qPrintable(unknown.message));
 }
 
 void TestDrawProtocol::refusedClicksAreNotRecorded()

@@ -19,6 +19,7 @@
 #include "savedialog.h"
 #include "seeddialog.h"
 #include "strtoint.h"
+#include "urn.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -265,9 +266,12 @@ void Tfgenerator::drawInto(NumberList *list, const RunDraw &draw, std::size_t co
     click.anzahl = read.anzahl;
     click.a = read.a;
     click.b = read.b;
-    click.mode = draw.withoutRepetition ? ProtocolClick::Mode::WithoutRepetition
-                                        : ProtocolClick::Mode::WithRepetition;
+    click.mode = draw.fromUrn    ? ProtocolClick::Mode::FromUrn
+        : draw.withoutRepetition ? ProtocolClick::Mode::WithoutRepetition
+                                 : ProtocolClick::Mode::WithRepetition;
     click.position = position.outputs;
+    if (draw.fromUrn)
+        noteUrn(click, model->store(), draw.range);
     record.prepare(click,
         draw.kind == DrawKind::SolangeBis6 ? ProtocolClick::wholeUpTo : std::uint64_t(count));
     ProtocolDigest digest;
@@ -287,6 +291,32 @@ void Tfgenerator::drawInto(NumberList *list, const RunDraw &draw, std::size_t co
         }
     }
     steps->commitAppend(name);
+}
+
+void Tfgenerator::noteUrn(ProtocolClick &click, const LineStore &store, NumberRange range) const
+{
+    // A click that does not go on from the list's urn draws from a full one.
+    if (!store.continuesUrn(range))
+        return;
+    const Urn urn(store);
+    const auto runs = store.runs();
+    click.urnBefore.reserve(runs.size() - urn.firstRun());
+    for (std::size_t run = urn.firstRun(); run < runs.size(); ++run) {
+        const LineStore::Run &entry = runs[run];
+        const ProtocolClick *drew = entry.seedUnknown || entry.seed != record.seed()
+            ? nullptr
+            : record.clickAt(entry.outputs);
+        // The click at that position must be the one that drew the run: the generator may have
+        // been started anew from the same seed since.
+        const int first = entry.first;
+        const auto lines = std::uint64_t(store.endOf(run) - first);
+        if (drew && drew->kind == DrawKind::VonAbisB && drew->mode == ProtocolClick::Mode::FromUrn
+            && drew->draw().range == range
+            && drew->holds(lines, [&](std::uint64_t k) { return store.numberAt(first + int(k)); }))
+            click.urnBefore.push_back(entry.outputs);
+        else
+            click.urnFromElsewhere = true;
+    }
 }
 
 void Tfgenerator::b_nurdreistelligClick(QObject *)

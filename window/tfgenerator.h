@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+class LineStore;
 class ListHistory;
 class NumberList;
 struct RunDraw;
@@ -67,6 +68,9 @@ private:
         std::optional<std::uint16_t> a;
         std::optional<std::uint16_t> b;
     };
+    // Notes in click, drawn from the urn of range, the clicks of the record whose tickets are out
+    // of the list's urn (and whether tickets of others are).
+    void noteUrn(ProtocolClick &click, const LineStore &store, NumberRange range) const;
     // Draws a run into list as one step of the history, and records the click that drew it
     // with button's caption and the fields read.
     void drawInto(NumberList *list, const RunDraw &draw, std::size_t count,
