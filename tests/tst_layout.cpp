@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "numberlist.h"
+#include "palettes.h"
+#include "readablecolour.h"
 #include "tfgenerator.h"
 
 #include <QAccessible>
@@ -21,6 +23,8 @@ private slots:
     void controls_data();
     void controls();
     void labelFonts();
+    void captionReadableInEveryPalette_data();
+    void captionReadableInEveryPalette();
     void focusStartsInCountAndTabFollowsDesign();
     void closeButton();
     void closeButtonAccelerator();
@@ -161,6 +165,68 @@ void TestLayout::labelFonts()
     };
     QCOMPARE(textColour("Label1"), QColor(Qt::blue));
     QCOMPARE(textColour("Label2"), form->palette().color(QPalette::WindowText));
+}
+
+void TestLayout::captionReadableInEveryPalette_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("pureBlue");
+    QTest::newRow("light") << QString() << QApplication::palette() << true;
+    QTest::newRow("dark Fusion") << QStringLiteral("Fusion") << Palettes::darkFusion() << false;
+    QTest::newRow("white on black") << QString() << Palettes::highContrast(true) << false;
+    QTest::newRow("black on white") << QString() << Palettes::highContrast(false) << true;
+}
+
+void TestLayout::captionReadableInEveryPalette()
+{
+    QFETCH(QString, style);
+    QFETCH(QPalette, palette);
+    QFETCH(bool, pureBlue);
+    // The window is up in the light palette already: the caption follows the change, which
+    // reaches the window's widgets as posted events.
+    const Palettes::AppLook look(style, palette);
+    QCoreApplication::processEvents();
+    auto *caption = form->findChild<QLabel *>(QStringLiteral("Label1"));
+    for (const QPalette::ColorGroup group :
+        { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        const QColor ground = form->palette().color(group, QPalette::Window);
+        QCOMPARE(ground, palette.color(group, QPalette::Window));
+        const QColor blue = caption->palette().color(group, QPalette::WindowText);
+        QVERIFY2(ReadableColour::contrast(blue, ground) >= 4.5,
+            qPrintable(blue.name() + QLatin1String(" on ") + ground.name()));
+        if (pureBlue) {
+            QCOMPARE(blue, QColor(Qt::blue));
+        } else {
+            // Still a blue: the hue of pure blue, its blue channel the strongest.
+            QCOMPARE(blue.hslHue(), 240);
+            QVERIFY(blue.blue() > blue.red() && blue.blue() > blue.green());
+        }
+    }
+    // Every other text of the window in the palette's own colours, which reach the contrast.
+    for (const QWidget *control : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control == caption)
+            continue;
+        const QPalette &colours = control->palette();
+        QVERIFY(ReadableColour::contrast(
+                    colours.color(QPalette::WindowText), colours.color(QPalette::Window))
+            >= 4.5);
+        QVERIFY(ReadableColour::contrast(
+                    colours.color(QPalette::ButtonText), colours.color(QPalette::Button))
+            >= 4.5);
+        QVERIFY(
+            ReadableColour::contrast(colours.color(QPalette::Text), colours.color(QPalette::Base))
+            >= 4.5);
+    }
+    // The painted caption: its darkest or lightest pixel against the window's ground.
+    const QImage shot = form->grab(caption->geometry()).toImage();
+    const QColor ground = form->palette().color(QPalette::Window);
+    double strongest = 1;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            strongest
+                = std::max(strongest, ReadableColour::contrast(shot.pixelColor(x, y), ground));
+    QVERIFY2(strongest >= 4.5, qPrintable(QString::number(strongest)));
 }
 
 void TestLayout::focusStartsInCountAndTabFollowsDesign()
