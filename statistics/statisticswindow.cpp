@@ -98,9 +98,18 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     , saveChart(new QPushButton(QStringLiteral("Diagramm speichern…"), this))
 {
     setWindowTitle(QStringLiteral("Statistik – ") + list->caption());
+    // The sentences shown are what a screen reader reads as the labels' names (Qt names a label
+    // after its text); what they are says their description. Tab reaches them, so that a screen
+    // reader reads them there, and their text can be selected and copied.
     verdict->setWordWrap(true);
-    verdict->setAccessibleName(QStringLiteral("Bewertung"));
-    seed->setAccessibleName(QStringLiteral("Startwert"));
+    verdict->setObjectName(QStringLiteral("bewertung"));
+    verdict->setAccessibleDescription(QStringLiteral("Bewertung"));
+    seed->setObjectName(QStringLiteral("startwert"));
+    seed->setAccessibleDescription(QStringLiteral("Startwert"));
+    for (QLabel *label : { verdict, seed, historyNote }) {
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        label->setFocusPolicy(Qt::StrongFocus);
+    }
     showSeeds();
     // A new seed shows at once, as does the emptied list's; a click changes no seed the window
     // shows until the list's lines are counted.
@@ -127,7 +136,8 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     // The two charts on tabs, the "Verlauf" with a word on what its band means, and the button
     // that saves the chart shown.
     historyNote->setWordWrap(true);
-    historyNote->setAccessibleName(QStringLiteral("Hinweis zum Verlauf"));
+    historyNote->setObjectName(QStringLiteral("hinweisZumVerlauf"));
+    historyNote->setAccessibleDescription(QStringLiteral("Hinweis zum Verlauf"));
     historyNote->hide();
     auto *historyPage = new QWidget(charts);
     auto *historyLayout = new QVBoxLayout(historyPage);

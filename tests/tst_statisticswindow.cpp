@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QApplication>
 #include <QAreaSeries>
 #include <QClipboard>
@@ -77,6 +78,7 @@ private slots:
     void historyFollowsTheListOnItsOwnTab();
     void historyOfRunLengthsSettlesOnSix();
     void historyWithoutRepetitionSaysWhyItHasNoBand();
+    void everyTextShownIsReadByAScreenReader();
     void savesTheChartShown_data();
     void savesTheChartShown();
     void chartSaveCancelledOrFailed();
@@ -447,7 +449,7 @@ void TestStatisticsWindow::showsTheSeedInUse()
     StatisticsWindow *window = openStatistics("ListBox1");
     const auto seedText = [window] {
         for (QLabel *label : window->findChildren<QLabel *>())
-            if (label->accessibleName() == QStringLiteral("Startwert"))
+            if (label->objectName() == QStringLiteral("startwert"))
                 return label->text();
         return QString();
     };
@@ -461,7 +463,7 @@ void TestStatisticsWindow::showsWhichSeedEachRunCameFrom()
 {
     const auto seedText = [](StatisticsWindow *window) {
         for (QLabel *label : window->findChildren<QLabel *>())
-            if (label->accessibleName() == QStringLiteral("Startwert"))
+            if (label->objectName() == QStringLiteral("startwert"))
                 return label->text();
         return QString();
     };
@@ -512,7 +514,7 @@ void TestStatisticsWindow::saysWhatWasAssumedOfAnOpenedText()
     QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
     QString shown;
     for (QLabel *label : window->findChildren<QLabel *>())
-        if (label->accessibleName() == QStringLiteral("Startwert"))
+        if (label->objectName() == QStringLiteral("startwert"))
             shown = label->text();
     QCOMPARE(shown,
         QStringLiteral("Startwert 42 ab Lauf 4; Lauf 1–3: unbekannt\n"
@@ -671,7 +673,7 @@ void TestStatisticsWindow::historyWithoutRepetitionSaysWhyItHasNoBand()
     QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
     QLabel *note = nullptr;
     for (QLabel *label : window->findChildren<QLabel *>())
-        if (label->accessibleName() == QStringLiteral("Hinweis zum Verlauf"))
+        if (label->objectName() == QStringLiteral("hinweisZumVerlauf"))
             note = label;
     QVERIFY(note);
     QTRY_VERIFY(note->isVisible());
@@ -687,6 +689,40 @@ void TestStatisticsWindow::historyWithoutRepetitionSaysWhyItHasNoBand()
     QVERIFY(history.line(QStringLiteral("Fairer Anteil 41–49")));
     QVERIFY(window->findChild<HistoryChart *>()->accessibleDescription().contains(
         QStringLiteral("41–49 bei 18,4 %, fair wären 18,4 %.")));
+}
+
+void TestStatisticsWindow::everyTextShownIsReadByAScreenReader()
+{
+    // A run without repetition, so that the Verlauf has its note too.
+    int next = 0;
+    list("ListBox4")
+        ->lines()
+        ->appendRun(
+            12, { 1, 12 }, [&next] { return std::uint16_t(12 - next++); }, true);
+    StatisticsWindow *window = openStatistics("ListBox4");
+    window->findChild<QTabWidget *>()->setCurrentIndex(1);
+    QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
+    QStringList read;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisible())
+            continue;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
+        QVERIFY(accessible);
+        QAccessibleTextInterface *text = accessible->textInterface();
+        const QString heard = accessible->text(QAccessible::Name)
+            + (text ? u'|' + text->text(0, text->characterCount()) : QString());
+        QVERIFY2(heard.contains(label->text()), qPrintable(heard));
+        read << accessible->text(QAccessible::Description);
+        // Tab reaches each of them, where a screen reader reads it.
+        QVERIFY2(label->focusPolicy() & Qt::TabFocus, qPrintable(label->objectName()));
+    }
+    read.sort();
+    QCOMPARE(read, (QStringList { "Bewertung", "Hinweis zum Verlauf", "Startwert" }));
+    const auto *verdict = window->findChild<QLabel *>(QStringLiteral("bewertung"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(const_cast<QLabel *>(verdict))
+                 ->text(QAccessible::Name),
+        QStringLiteral("Der Test setzt voneinander unabhängige Ziehungen voraus; Zahlen ohne "
+                       "Wiederholung sind das nicht, daher entfällt er."));
 }
 
 void TestStatisticsWindow::savesTheChartShown_data()

@@ -31,7 +31,9 @@ SeedDialog::SeedDialog(std::uint32_t current, QWidget *parent)
     field->setAccessibleName(QStringLiteral("Startwert"));
     field->selectAll();
     problem->setWordWrap(true);
-    problem->setAccessibleName(QStringLiteral("Fehler"));
+    // Read by a screen reader as the label's name, the sentence shown.
+    problem->setObjectName(QStringLiteral("fehler"));
+    problem->setAccessibleDescription(QStringLiteral("Fehler"));
     problem->hide();
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
