@@ -3,6 +3,8 @@
 
 #include <QChartView>
 
+#include <cstdint>
+
 class FrequencyModel;
 class FrequencyTable;
 class QBarCategoryAxis;
@@ -24,6 +26,16 @@ public:
 
     // How many numbers a bar stands for.
     int binWidth() const { return width; }
+
+    // The count axis of a chart whose bars and lines reach highest: from 0 up in `steps` whole
+    // steps of `step` each, at most maxSteps of them.
+    struct CountScale
+    {
+        std::int64_t step;
+        int steps;
+    };
+    static constexpr int maxSteps = 5;
+    static CountScale countScale(double highest);
 
 private:
     // The row whose count lies farthest from the expected one, in words.

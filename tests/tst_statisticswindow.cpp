@@ -5,8 +5,10 @@
 #include "errorcollector.h"
 #include "frequencychart.h"
 #include "frequencymodel.h"
+#include "frequencytable.h"
 #include "historychart.h"
 #include "keyfiguremodel.h"
+#include "linestatistics.h"
 #include "linestore.h"
 #include "listsaver.h"
 #include "savedialog.h"
@@ -68,6 +70,8 @@ private slots:
     void copiesSelectedCells();
     void chartNamesWhatItShows();
     void countAxisStepsByRoundValues();
+    void countAxisTicksAreWholeNumbers_data();
+    void countAxisTicksAreWholeNumbers();
     void selectedCellsStayThroughARefresh();
     void frequencyRowsThatComeAndGoReachTheView();
     void modelsKeepWhatTheyShowWhenTheCountsGo();
@@ -368,6 +372,47 @@ void TestStatisticsWindow::countAxisStepsByRoundValues()
     const double leading = step / power;
     QVERIFY2(leading == 1 || leading == 2 || leading == 5 || leading == 2.5,
         qPrintable(QStringLiteral("%1 in steps of %2").arg(counts->max()).arg(step)));
+}
+
+void TestStatisticsWindow::countAxisTicksAreWholeNumbers_data()
+{
+    QTest::addColumn<int>("highest");
+    for (const int highest : { 0, 1, 2, 3, 7, 10, 11, 99, 65535, 10'000'000 })
+        QTest::addRow("%d", highest) << highest;
+}
+
+void TestStatisticsWindow::countAxisTicksAreWholeNumbers()
+{
+    QFETCH(int, highest);
+    // A dice list whose highest bar is highest: every line a 3.
+    LineStore store;
+    store.appendRun(highest, { 1, 6 }, [] { return std::uint16_t(3); });
+    LineStatistics counted;
+    counted.update(store);
+    const auto table = std::make_shared<const FrequencyTable>(
+        counted, FrequencyTable::Kind::Numbers, NumberRange { 1, 6 });
+    FrequencyModel labels;
+    labels.setTable(table);
+    FrequencyChart chart;
+    chart.setTable(*table, labels);
+    auto *counts = qobject_cast<QValueAxis *>(chart.chart()->axes(Qt::Vertical).value(0));
+    QVERIFY(counts);
+    QCOMPARE(counts->min(), 0.0);
+    QVERIFY(counts->max() >= highest);
+    const int ticks = counts->tickCount();
+    QVERIFY(ticks >= 2 && ticks <= FrequencyChart::maxSteps + 1);
+    const double step = counts->max() / (ticks - 1);
+    QCOMPARE(step, std::round(step));
+    // Not coarser than it needs: the highest bar reaches above the second-highest tick.
+    if (highest >= 2)
+        QVERIFY(highest > counts->max() - 2 * step);
+    // Each tick a whole number, labelled once.
+    QStringList shown;
+    for (int k = 0; k < ticks; ++k)
+        shown << QString::asprintf(qPrintable(counts->labelFormat()), k * step);
+    QCOMPARE(QSet<QString>(shown.cbegin(), shown.cend()).size(), ticks);
+    for (int k = 0; k < ticks; ++k)
+        QCOMPARE(shown[k], QString::number(qint64(k) * qint64(step)));
 }
 
 void TestStatisticsWindow::selectedCellsStayThroughARefresh()
