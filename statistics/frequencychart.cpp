@@ -16,7 +16,7 @@
 #include <cstdint>
 
 FrequencyChart::FrequencyChart(QWidget *parent)
-    : QChartView(parent)
+    : ChartView(parent)
     , observed(new QBarSet(QStringLiteral("Anzahl")))
     , expected(new QLineSeries)
     , categories(new QBarCategoryAxis)
@@ -41,6 +41,7 @@ FrequencyChart::FrequencyChart(QWidget *parent)
     drawing->setAnimationOptions(QChart::NoAnimation);
     setRenderHint(QPainter::Antialiasing);
     setAccessibleName(QStringLiteral("Diagramm der Häufigkeiten"));
+    colourFor(palette());
 }
 
 void FrequencyChart::setTable(const FrequencyTable &table, const FrequencyModel &labels)

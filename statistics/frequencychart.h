@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QChartView>
+#include "chartview.h"
 
 #include <cstdint>
 
@@ -15,7 +15,7 @@ class QValueAxis;
 
 // The frequency table as a bar chart, the expected counts as a line over the bars. Wide ranges
 // are grouped into bins of 10, 100 or 1000 numbers, so that at most 100 bars are drawn.
-class FrequencyChart : public QChartView
+class FrequencyChart : public ChartView
 {
     Q_OBJECT
 
@@ -36,6 +36,10 @@ public:
     };
     static constexpr int maxSteps = 5;
     static CountScale countScale(double highest);
+
+protected:
+    // The bars and the line keep the theme's colours, made for its ground.
+    void colourSeries(bool) override { }
 
 private:
     // The row whose count lies farthest from the expected one, in words.
