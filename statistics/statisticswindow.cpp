@@ -73,6 +73,8 @@ CopyableTableView *tableView(QAbstractItemModel *model, const QString &name, QWi
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control, as from a list: the arrows move between the cells.
+    view->setTabKeyNavigation(false);
     return view;
 }
 
@@ -171,6 +173,11 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     chartColumn->addWidget(charts, 1);
     chartColumn->addWidget(saveChart, 0, Qt::AlignRight);
     layout->addLayout(chartColumn, 1);
+    // Tab goes down the figures as they are shown, then to the charts.
+    const QList<QWidget *> order
+        = { keyFigureView, verdict, frequencyView, seed, printButton, charts, saveChart };
+    for (qsizetype k = 1; k < order.size(); ++k)
+        setTabOrder(order[k - 1], order[k]);
     resize(1000, 640);
 
     // A change is shown once the list has painted it: counting a click's run and painting the

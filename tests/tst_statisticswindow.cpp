@@ -763,6 +763,12 @@ void TestStatisticsWindow::everyTextShownIsReadByAScreenReader()
     }
     read.sort();
     QCOMPARE(read, (QStringList { "Bewertung", "Hinweis zum Verlauf", "Startwert" }));
+    // From the key figures Tab goes on to the verdict, past the table's cells.
+    QApplication::setActiveWindow(window);
+    QTableView *figures = table(window, QStringLiteral("Kennzahlen"));
+    figures->setFocus();
+    QTest::keyClick(figures, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->findChild<QLabel *>(QStringLiteral("bewertung")));
     const auto *verdict = window->findChild<QLabel *>(QStringLiteral("bewertung"));
     QCOMPARE(QAccessible::queryAccessibleInterface(const_cast<QLabel *>(verdict))
                  ->text(QAccessible::Name),
