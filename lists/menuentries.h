@@ -18,7 +18,8 @@ namespace MenuEntries {
 // they are in makes its own.
 void exec(QMenu &menu, QPoint position);
 
-// Forgets the accessible interfaces of menu's entries, its submenus' too.
+// Forgets the accessible interfaces of menu's entries, its submenus' too, while anything takes
+// accessibility events (a screen reader's bridge, a test's update handler).
 void forgetAccessibles(QMenu &menu);
 
 } // namespace MenuEntries

@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -174,9 +175,9 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     chartColumn->addWidget(saveChart, 0, Qt::AlignRight);
     layout->addLayout(chartColumn, 1);
     // Tab goes down the figures as they are shown, then to the charts.
-    const QList<QWidget *> order
+    QWidget *const order[]
         = { keyFigureView, verdict, frequencyView, seed, printButton, charts, saveChart };
-    for (qsizetype k = 1; k < order.size(); ++k)
+    for (std::size_t k = 1; k < std::size(order); ++k)
         setTabOrder(order[k - 1], order[k]);
     resize(1000, 640);
 

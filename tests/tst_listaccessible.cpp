@@ -229,6 +229,11 @@ void TestListAccessible::everyMenuEntryHeardAtEveryOpening()
     keptMenu->addAction(QStringLiteral("2 Würfel"));
     list->addOption(keptMenu->menuAction());
     fill(5);
+    // A handler of accessibility events stands for a screen reader's bridge (Qt's offscreen
+    // platform has none); the events themselves are formed as the bridge forms them.
+    const QAccessible::UpdateHandler previous
+        = QAccessible::installUpdateHandler([](QAccessibleEvent *) {});
+    const auto restore = qScopeGuard([previous] { QAccessible::installUpdateHandler(previous); });
     // Each key that moves to an entry should bring one focus event, naming that entry.
     const auto walk = [](QMenu &menu, int keys, QStringList &reached, QStringList &heard) {
         for (int k = 0; k < keys; ++k) {

@@ -263,13 +263,18 @@ class EndToEnd(unittest.TestCase):
     def test_dark_desktop_style_keeps_the_caption_and_the_charts_readable(self):
         # GNOME's dark style through Qt's GTK platform theme: the window takes GTK's dark
         # colours.
-        shot = self.screenshot(*WINDOW, 729, 390)
-        ground = shot(5, 5)
-        self.assertLess(luminance(ground), 0.2, f"the window's ground {ground} is not dark")
-
         def strongest(shot, left, top, width, height, against):
             return max(contrast(shot(x, y), against)
                        for x in range(left, left + width) for y in range(top, top + height))
+
+        def painted():
+            """The window once its question is painted (on a loaded machine a moment after it
+            is mapped)."""
+            shot = self.screenshot(*WINDOW, 729, 390)
+            return shot if strongest(shot, 21, 43, 396, 22, shot(5, 5)) > 1.5 else None
+        shot = wait_for(painted, what="the window painted")
+        ground = shot(5, 5)
+        self.assertLess(luminance(ground), 0.2, f"the window's ground {ground} is not dark")
         # The caption (Label1) and the question (Label2) against the window's ground.
         caption = [shot(x, y) for x in range(22, 233) for y in range(12, 34)]
         self.assertGreaterEqual(strongest(shot, 22, 12, 211, 22, ground), 4.5)
