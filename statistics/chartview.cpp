@@ -29,7 +29,7 @@ void ChartView::colourFor(const QPalette &palette)
     const bool darkGround = ReadableColour::isDark(ground);
     // A light chart that stays light keeps the theme it has; anything else is coloured afresh.
     if (!darkGround && !dark && !onPaper) {
-        colourSeries(false);
+        colourSeries();
         return;
     }
     dark = darkGround;
@@ -53,7 +53,7 @@ void ChartView::colourFor(const QPalette &palette)
     } else {
         setBackgroundBrush(QBrush());
     }
-    colourSeries(dark);
+    colourSeries();
 }
 
 void ChartView::changeEvent(QEvent *event)

@@ -41,8 +41,9 @@ public:
 protected:
     // Colours the chart for palette; each chart calls it once at the end of its construction.
     void colourFor(const QPalette &palette);
-    // Colours the chart's series for a ground that is dark or light, after the theme.
-    virtual void colourSeries(bool darkGround) = 0;
+    // Colours the chart's series for the ground it has now (isDark, ground, ink), after the
+    // theme.
+    virtual void colourSeries() = 0;
     void changeEvent(QEvent *event) override;
 
 private:

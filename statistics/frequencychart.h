@@ -39,7 +39,7 @@ public:
 
 protected:
     // The bars and the line keep the theme's colours, made for its ground.
-    void colourSeries(bool) override { }
+    void colourSeries() override { }
 
 private:
     // The row whose count lies farthest from the expected one, in words.

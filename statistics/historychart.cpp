@@ -61,7 +61,7 @@ QColor HistoryChart::bandColour() const
     return shade;
 }
 
-void HistoryChart::colourSeries(bool)
+void HistoryChart::colourSeries()
 {
     for (int v = 0; v < int(values.size()); ++v)
         values[v]->setPen(QPen(valueColour(v), 2));

@@ -24,7 +24,7 @@ public:
     void setHistory(const ShareHistory &history, bool withBand);
 
 protected:
-    void colourSeries(bool darkGround) override;
+    void colourSeries() override;
 
 private:
     // The colours of the lines, the fair lines and the band.
