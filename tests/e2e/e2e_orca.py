@@ -262,10 +262,10 @@ class OrcaReadsLists(unittest.TestCase):
             since = self.speech.mark()
             xdotool(self.env, "key", "Menu")
             # From the end: the kept entries first, then one made for each opening.
-            self.hear_entry("Up", "Startwert…")
-            self.hear_entry("Up", "Ohne Wiederholung")
-            self.hear_entry("Up", "Statistik…")
-            self.hear_entry("Down", "Ohne Wiederholung")
+            for entry in ("Startwert…", "Ohne Zurücklegen", "Ohne Wiederholung",
+                          "Mit Wiederholung", "Statistik…"):
+                self.hear_entry("Up", entry)
+            self.hear_entry("Down", "Mit Wiederholung")
             if opening == 1:
                 xdotool(self.env, "key", "Escape")
         self.hear_entry("Up", "Statistik…")
