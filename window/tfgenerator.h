@@ -50,7 +50,12 @@ public:
     // "Ziehung nachprüfen…": asks for a record's file and says whether it holds.
     void verifyProtocol();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // Colours the caption "Zufallszahlen generieren:" blue, readable on the window's palette.
+    void colourCaption();
     // Opens the statistics window of list, or raises it where it is open already.
     void showStatistics(NumberList *list);
     // "Startwert…": shows the seed in use and takes a new one.
