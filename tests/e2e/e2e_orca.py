@@ -263,9 +263,10 @@ class OrcaReadsLists(unittest.TestCase):
             xdotool(self.env, "key", "Menu")
             # From the end: the kept entries first, then one made for each opening.
             for entry in ("Startwert…", "Ohne Zurücklegen", "Ohne Wiederholung",
-                          "Mit Wiederholung", "Statistik…"):
+                          "Mit Wiederholung", "Ziehung nachprüfen…", "Ziehungsprotokoll…",
+                          "Statistik…"):
                 self.hear_entry("Up", entry)
-            self.hear_entry("Down", "Mit Wiederholung")
+            self.hear_entry("Down", "Ziehungsprotokoll…")
             if opening == 1:
                 xdotool(self.env, "key", "Escape")
         self.hear_entry("Up", "Statistik…")
