@@ -76,6 +76,7 @@ void LineStore::markRun(std::size_t run, const RunRecord &record, bool seedKnown
     entry.range = record.draw.range;
     entry.kind = std::uint64_t(record.draw.kind);
     entry.withoutRepetition = record.draw.withoutRepetition;
+    entry.dice = record.draw.dice;
     entry.seed = seedKnown ? record.seed : 0;
     entry.outputs = seedKnown ? record.outputs : 0;
     entry.seedUnknown = !seedKnown;

@@ -42,6 +42,8 @@ public:
         int first;
         NumberRange range;
         std::uint32_t seed;
+        // The dice each line sums, for die rolls; 1 for every other kind of draw.
+        std::uint8_t dice;
         // The outputs since the seeding when the run began: 2^56 is decades of drawing.
         std::uint64_t outputs : 56;
         std::uint64_t kind : 4;
@@ -53,7 +55,7 @@ public:
         // A run read from a file that names no range: the range is the one assumed for it.
         std::uint64_t rangeAssumed : 1;
 
-        RunDraw draw() const { return { DrawKind(kind), range, withoutRepetition != 0 }; }
+        RunDraw draw() const { return { DrawKind(kind), range, withoutRepetition != 0, dice }; }
         RunRecord record() const { return { draw(), seed, outputs }; }
     };
     static_assert(sizeof(Run) == 24);
@@ -96,6 +98,7 @@ public:
         runList.push_back({ .first = lineCount(),
             .range = record.draw.range,
             .seed = record.seed,
+            .dice = record.draw.dice,
             .outputs = record.outputs,
             .kind = std::uint64_t(record.draw.kind),
             .withoutRepetition = record.draw.withoutRepetition,

@@ -16,12 +16,14 @@ enum class DrawKind : std::uint8_t {
     SolangeBis6,
 };
 
-// How a run's numbers were drawn: the kind of draw, the range, with or without repetition.
+// How a run's numbers were drawn: the kind of draw, the range, with or without repetition, and
+// for die rolls how many dice each line sums (1 everywhere else).
 struct RunDraw
 {
     DrawKind kind = DrawKind::Given;
     NumberRange range;
     bool withoutRepetition = false;
+    std::uint8_t dice = 1;
 
     friend bool operator==(const RunDraw &, const RunDraw &) = default;
 };

@@ -75,8 +75,11 @@ void FrequencyChart::setTable(const FrequencyTable &table, const FrequencyModel 
     counts->setRange(0, highest > 0 ? highest * 1.05 : 1);
     // Steps of round values: 0, 50, 100, … rather than fractions of the highest bar.
     counts->applyNiceNumbers();
+    // Sums of dice say how many dice, so that a saved or printed chart tells it.
+    const int dice = table.dice().value_or(1);
     categories->setTitleText(table.kind() == FrequencyTable::Kind::RunLengths
             ? QStringLiteral("Länge des Durchlaufs")
+            : dice > 1   ? QStringLiteral("Summe von %1 Würfeln").arg(dice)
             : width == 1 ? QStringLiteral("Zahl")
                          : QStringLiteral("Zahlen, je %1 in einem Balken").arg(width));
 

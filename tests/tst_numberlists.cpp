@@ -373,8 +373,9 @@ void TestNumberLists::contextMenusOfferTheDrawAndTheSeed()
 {
     const QStringList common = { "Rückgängig", "Wiederherstellen", "", "Kopieren", "Alle kopieren",
         "Speichern unter…", "Öffnen…", "Hinzufügen…", "Drucken…", "Statistik…", "" };
-    for (const char *list : { "ListBox1", "ListBox2", "ListBox3", "ListBox5" })
+    for (const char *list : { "ListBox1", "ListBox3", "ListBox5" })
         QCOMPARE(contextMenu(list), (common + QStringList { "Startwert…" }));
+    QCOMPARE(contextMenu("ListBox2"), (common + QStringList { "Würfel je Zeile", "Startwert…" }));
     QCOMPARE(contextMenu("ListBox4"), (common + QStringList { "Ohne Wiederholung", "Startwert…" }));
     // Checking the entry is what the next click of "a bis b" reads.
     contextMenu("ListBox4", QStringLiteral("Ohne Wiederholung"));

@@ -381,11 +381,11 @@ class EndToEnd(unittest.TestCase):
 
         with open(as_text, "rb") as f:
             self.assertEqual(f.read(), "".join(line + "\n" for line in lines).encode())
-        expected = ["Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle"]
+        expected = ["Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle;Würfel"]
         for k, line in enumerate(lines):
             counter, number = line.split(":  ")
-            # The run's range and marks on its first row only.
-            run_columns = (f"1;6;nein;4711;{0 if k < 7 else 7}" if counter == "1" else ";;;;")
+            # The run's range and marks on its first row only; one die each line.
+            run_columns = (f"1;6;nein;4711;{0 if k < 7 else 7};1" if counter == "1" else ";;;;;")
             expected.append(f"{1 if k < 7 else 2};{counter};{number};{run_columns}")
         with open(as_csv, "rb") as f:
             self.assertEqual(f.read(), "".join(row + "\n" for row in expected).encode())
@@ -405,7 +405,7 @@ class EndToEnd(unittest.TestCase):
             saved = f.read()
         # The seed and position of each run are in the file.
         self.assertIn(b"\n1;1;", saved)
-        self.assertIn(b";1;6;nein;4711;0\n", saved)
+        self.assertIn(b";1;6;nein;4711;0;1\n", saved)
 
         self.accessible("alle löschen", "push button").queryAction().doAction(0)
         wait_for(lambda: self.line_count("Liste Würfelzahlen") == 0, what="the lists to empty")
