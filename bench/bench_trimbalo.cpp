@@ -185,6 +185,19 @@ BENCHMARK(BM_ClickWithoutRepetition)
     ->ArgsProduct({ { 0, 5'000'000 }, { 0, 1 } })
     ->Unit(benchmark::kMicrosecond);
 
+// "Würfelzahlen" with "Würfel je Zeile": 65,535 sums of 1 or 2 dice (twice the rolls for two),
+// to painted, on an empty list; the goal is two dice at most 1.5 times one.
+void BM_ClickDice(benchmark::State &state)
+{
+    const int dice = int(state.range(0));
+    window().findChild<QAction *>(QStringLiteral("wuerfel%1").arg(dice))->trigger();
+    timeClicks(state, generators[1], 0, true);
+    window().findChild<QAction *>(QStringLiteral("wuerfel1"))->trigger();
+    state.SetLabel("b_wuerfelzahlen with " + std::to_string(dice)
+        + (dice == 1 ? " die to painted" : " dice to painted"));
+}
+BENCHMARK(BM_ClickDice)->Arg(1)->Arg(2)->Apply(repeated)->Unit(benchmark::kMicrosecond);
+
 // What a click cannot avoid: its 65,535 draws, each mapped into the dice's range, stored as the
 // two-byte numbers the list keeps. A click forms no line's text (a line is formed when painted),
 // so the floor forms none either.
