@@ -350,8 +350,9 @@ class EndToEnd(unittest.TestCase):
         """Opens the list's context menu with the right button and chooses entry. A popup menu
         is no child of the program for the accessibility bus, so the entry is found by the
         keyboard, counting from the menu's end ("Ohne Wiederholung" stands before "Startwert…"
-        in the list of "a bis b")."""
-        entries = self.MENU[:-1] + (["Ohne Wiederholung"] if list_name == "Liste a bis b" else [])
+        in the list of "a bis b", "Würfel je Zeile" in the list of "Würfelzahlen")."""
+        own = {"Liste a bis b": ["Ohne Wiederholung"], "Liste Würfelzahlen": ["Würfel je Zeile"]}
+        entries = self.MENU[:-1] + own.get(list_name, [])
         entries += self.MENU[-1:]
         self.choose_from_menu_end(list_name, len(entries) - entries.index(entry))
 
@@ -882,6 +883,24 @@ class EndToEnd(unittest.TestCase):
         self.fill("a bis b", "Liste a bis b", 1, 30)
         expected += numbered([1 + oracle.remainder(49) for _ in range(30)])
         self.assertEqual(self.list_lines("Liste a bis b"), expected)
+
+        # Sums of 2 and then 3 dice, each line the next rolls, from where the generator is.
+        sums = []
+        for dice, count in [(2, 40), (3, 30)]:
+            self.choose_dice(dice)
+            self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, count)
+            sums += numbered([sum(oracle.dice(dice)) for _ in range(count)])
+        self.assertEqual(self.list_lines("Liste Würfelzahlen"), sums)
+
+    def choose_dice(self, count):
+        """Chooses "count Würfel" under "Würfel je Zeile" in the list's menu by the keyboard:
+        Return opens the submenu on its first entry. The list's description then names it."""
+        self.choose_from_menu_end("Liste Würfelzahlen", 2)
+        for _ in range(count - 1):
+            self.app.xdotool("key", "Down")
+        self.app.xdotool("key", "Return")
+        wait_for(lambda: self.accessible("Liste Würfelzahlen", "list").description
+                 == f"Würfel je Zeile: {count}", what=f"{count} dice a line")
 
 if __name__ == "__main__":
     EXE = os.path.abspath(sys.argv.pop(1))
