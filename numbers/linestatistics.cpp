@@ -19,6 +19,7 @@ void LineStatistics::recount(const LineStore &store)
     sameDice = true;
     runCount = 0;
     distinctRunCount = 0;
+    urnRunCount = 0;
     lengthCounts.clear();
     linesPerRange.clear();
     linesPerDice.clear();
@@ -56,8 +57,10 @@ void LineStatistics::update(const LineStore &store)
         lineCount += end - first;
         const std::int64_t length = end - first;
         ++runCount;
-        if (store.isWithoutRepetition(int(run)))
+        if (store.isWithoutRepetition(int(run)) || runList[run].fromUrn)
             ++distinctRunCount;
+        if (runList[run].fromUrn)
+            ++urnRunCount;
         if (dice > 1)
             linesPerDice[dice] += length;
         else

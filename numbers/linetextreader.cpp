@@ -18,6 +18,10 @@ constexpr std::string_view eightColumnHeader
     = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle";
 constexpr std::string_view csvHeader
     = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle;W\xC3\xBCrfel";
+// The values of "Ohne Wiederholung" for a run drawn from an urn: its urn's first run, or one that
+// goes on from the urn of the run before.
+constexpr std::string_view newUrn = "neue Urne";
+constexpr std::string_view sameUrn = "aus der Urne";
 constexpr std::int64_t largestRun = std::numeric_limits<int>::max();
 
 unsigned digitAt(const char *p)
@@ -563,10 +567,16 @@ void LineTextReader::addCsvRow(std::int64_t runNumber, std::uint16_t counter, st
             range = named;
             marks.rangeAssumed = false;
         }
-        if (fields[2] == "ja")
+        if (fields[2] == "ja") {
             marks.withoutRepetition = true;
-        else if (!fields[2].empty() && fields[2] != "nein")
-            fail("Ohne Wiederholung ist " + quoted(fields[2]) + " statt „ja“ oder „nein“.");
+        } else if (fields[2] == newUrn || fields[2] == sameUrn) {
+            marks.withoutRepetition = true;
+            marks.fromUrn = true;
+            marks.urnStart = fields[2] == newUrn;
+        } else if (!fields[2].empty() && fields[2] != "nein") {
+            fail("Ohne Wiederholung ist " + quoted(fields[2])
+                + " statt „ja“, „nein“, „neue Urne“ oder „aus der Urne“.");
+        }
         if (marks.withoutRepetition && !rangePerRun)
             fail("Die Liste zieht nicht ohne Wiederholung.");
         const auto seed = numberField<std::uint32_t>(fields[3], 4294967295u, valid);
@@ -584,6 +594,14 @@ void LineTextReader::addCsvRow(std::int64_t runNumber, std::uint16_t counter, st
     }
     if (inRun)
         endRun();
+    if (marks.fromUrn && !marks.urnStart) {
+        const bool goesOn = !result.marks.empty() && result.marks.back().fromUrn
+            && result.lines.runs().back().range == range;
+        if (!goesOn)
+            fail("Lauf " + std::to_string(runNumber)
+                + " ist „aus der Urne“ des Laufs davor, doch der ist nicht aus einer Urne von "
+                + rangeText(range) + " gezogen; die erste Zeile einer Urne sagt „neue Urne“.");
+    }
     csvRun = runNumber;
     startRun(range, marks);
     addNumber(number);
@@ -595,8 +613,18 @@ void LineTextReader::startRun(NumberRange range, const RunMarks &marks)
     runRange = range;
     runMarks = marks;
     nextCounter = 1;
-    if (marks.withoutRepetition && seen.empty())
+    if (marks.withoutRepetition && !marks.fromUrn && seen.empty())
         seen.resize(65536 / 64);
+    if (marks.urnStart) {
+        if (urnSeen.empty())
+            urnSeen.resize(65536 / 64);
+        // The tickets of the urn before, which lie in the store now, go back.
+        result.lines.visitNumbers(urnBegin, urnEnd, [this](std::span<const std::uint16_t> numbers) {
+            for (const std::uint16_t number : numbers)
+                urnSeen[number / 64] = 0;
+        });
+        urnBegin = urnEnd = result.lines.lineCount();
+    }
     plainRun = !marks.withoutRepetition;
     runRoom = std::size_t(std::max<std::int64_t>(lineLimit - result.lines.lineCount(), 0));
 }
@@ -613,7 +641,15 @@ void LineTextReader::addNumber(std::uint16_t number)
                     ? "des Laufs mit " + std::to_string(runMarks.dice) + " Würfeln, "
                     : "der Liste, ")
             + rangeText(runRange) + ".");
-    if (runMarks.withoutRepetition) {
+    if (runMarks.fromUrn) {
+        std::uint64_t &bits = urnSeen[number / 64];
+        const std::uint64_t bit = std::uint64_t(1) << (number % 64);
+        if ((bits & bit) != 0)
+            fail("Die Zahl " + std::to_string(number)
+                + " ist aus dieser Urne schon gezogen; ohne Zurücklegen kommt jedes Los nur "
+                  "einmal vor.");
+        bits |= bit;
+    } else if (runMarks.withoutRepetition) {
         std::uint64_t &bits = seen[number / 64];
         const std::uint64_t bit = std::uint64_t(1) << (number % 64);
         if ((bits & bit) != 0)
@@ -634,11 +670,16 @@ void LineTextReader::endRun()
 {
     // The line limit is checked line by line, so the store refuses a run only when memory runs
     // out: that EListFullError goes to the caller as it is, as a click's would.
-    result.lines.appendRun(
-        RunRecord { { DrawKind::Given, runRange, runMarks.withoutRepetition, runMarks.dice } },
+    // A run that starts an urn does so even where the urn before had the same bounds.
+    if (runMarks.urnStart)
+        result.lines.noteUrnFilled();
+    result.lines.appendRun(RunRecord { { DrawKind::Given, runRange, runMarks.withoutRepetition,
+                               runMarks.fromUrn, runMarks.dice } },
         runSize, [next = run.data()]() mutable { return *next++; });
     result.marks.push_back(runMarks);
-    if (runMarks.withoutRepetition)
+    if (runMarks.fromUrn)
+        urnEnd = result.lines.lineCount();
+    else if (runMarks.withoutRepetition)
         for (std::size_t k = 0; k < runSize; ++k)
             seen[run[k] / 64] = 0;
     runSize = 0;

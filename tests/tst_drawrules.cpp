@@ -158,7 +158,7 @@ void TestDrawRules::sumsOfDiceTakeTheNextRollsInOrder()
 {
     QFETCH(int, dice);
     QFETCH(int, count);
-    const RunDraw draw { DrawKind::Wuerfelzahlen, DrawRules::diceRange(dice), false,
+    const RunDraw draw { DrawKind::Wuerfelzahlen, DrawRules::diceRange(dice), false, false,
         std::uint8_t(dice) };
     // A run begun after some outputs: its record replays it, the generator left where it ends.
     randseed = seed;

@@ -24,7 +24,7 @@ void appendRun(LineStore &store, std::vector<std::uint16_t> numbers, NumberRange
 // A run of sums of dice, as the Würfelzahlen button draws it.
 void appendSums(LineStore &store, const std::vector<std::uint16_t> &sums, int dice)
 {
-    store.appendRun(RunRecord { { DrawKind::Wuerfelzahlen, DrawRules::diceRange(dice), false,
+    store.appendRun(RunRecord { { DrawKind::Wuerfelzahlen, DrawRules::diceRange(dice), false, false,
                         std::uint8_t(dice) } },
         sums.size(), [next = sums.begin()]() mutable { return *next++; });
 }

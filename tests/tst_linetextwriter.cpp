@@ -181,8 +181,8 @@ void TestLineTextWriter::csvRunColumns()
     store.appendRun(3, { 1, 3 }, DrawRules::OhneWiederholung({ 1, 3 }), true);
     store.appendRun(std::vector<std::uint16_t> { 0, 65535 }, anyNumber);
     const auto dice = [&store](std::vector<std::uint16_t> sums, std::uint8_t count) {
-        store.appendRun(
-            RunRecord { { DrawKind::Wuerfelzahlen, DrawRules::diceRange(count), false, count } },
+        store.appendRun(RunRecord { { DrawKind::Wuerfelzahlen, DrawRules::diceRange(count), false,
+                            false, count } },
             sums.size(), [next = sums.begin()]() mutable { return *next++; });
     };
     dice({ 4 }, 1);

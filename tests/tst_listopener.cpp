@@ -146,7 +146,7 @@ void TestListOpener::draw(
     const auto drawn = [&](int dice) -> RunDraw {
         if (!sums)
             return { kind, range, withoutRepetition };
-        return { kind, DrawRules::diceRange(dice), false, std::uint8_t(dice) };
+        return { kind, DrawRules::diceRange(dice), false, false, std::uint8_t(dice) };
     };
     SeedWith(4711);
     list.noteSeeding(4711);

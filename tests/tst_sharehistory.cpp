@@ -327,7 +327,7 @@ void TestShareHistory::sumsOfDiceHaveEachTheirOwnBand()
         }
         const NumberRange range { std::uint16_t(count), std::uint16_t(6 * count) };
         store.appendRun(
-            RunRecord { { DrawKind::Wuerfelzahlen, range, false, std::uint8_t(count) } },
+            RunRecord { { DrawKind::Wuerfelzahlen, range, false, false, std::uint8_t(count) } },
             sums.size(), [next = sums.begin()]() mutable { return *next++; });
         numbers.insert(numbers.end(), sums.begin(), sums.end());
         diceOf.insert(diceOf.end(), sums.size(), count);

@@ -48,6 +48,8 @@ private:
     bool drawsWithoutRepetition() const;
     // The dice each line of "Würfelzahlen" sums, as "Würfel je Zeile" says.
     int dicePerLine() const;
+    // Whether it draws from an urn ("Ohne Zurücklegen").
+    bool drawsFromUrn() const;
     // Notes in every list that its next run comes from seed.
     void noteSeed(std::uint32_t seed);
     // Draws a run into list as one step of the history.
