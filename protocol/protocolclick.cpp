@@ -29,8 +29,11 @@ RunDraw ProtocolClick::draw() const
     run.kind = kind;
     if (kind == DrawKind::VonAbisB)
         run.range = DrawRules::vonabisbRange(a.value_or(0), b.value_or(0));
+    else if (kind == DrawKind::Wuerfelzahlen)
+        run.range = DrawRules::diceRange(dice);
     else
         run.range = DrawRules::rangeOf(kind).value_or(NumberRange {});
+    run.dice = kind == DrawKind::Wuerfelzahlen ? dice : 1;
     run.withoutRepetition = mode != Mode::WithRepetition;
     run.fromUrn = mode == Mode::FromUrn;
     return run;

@@ -54,9 +54,11 @@ QString cannotDraw(const ProtocolClick &click)
     if (click.kind != DrawKind::VonAbisB && click.mode != ProtocolClick::Mode::WithRepetition)
         return QStringLiteral("„%1“ zieht nur mit Wiederholung, aufgezeichnet ist „%2“.")
             .arg(click.button, ProtocolClick::modeName(click.mode));
-    if (click.dice != 1)
-        return QStringLiteral("Die Summe von %1 Würfeln zieht dieses Programm nicht.")
-            .arg(click.dice);
+    if (click.dice > DrawRules::maxDice)
+        return QStringLiteral("Die Summe von %1 Würfeln zieht dieses Programm nicht, höchstens "
+                              "die von %2.")
+            .arg(click.dice)
+            .arg(DrawRules::maxDice);
     const RunDraw draw = click.draw();
     if (click.mode == ProtocolClick::Mode::WithoutRepetition
         && *click.anzahl > DrawRules::sizeOf(draw.range))

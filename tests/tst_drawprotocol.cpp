@@ -77,6 +77,7 @@ private slots:
     void checkFromTheMenuSaysWhetherTheRecordHolds_data();
     void checkFromTheMenuSaysWhetherTheRecordHolds();
     void urnClicksNameTheTicketsOutOfTheUrn();
+    void sumsOfDiceAreRecordedWithTheirDice();
     void refusedClicksAreNotRecorded();
     void restartingTheGeneratorStartsTheRecordAnew();
     void commandLineCheckGivesItsStatus_data();
@@ -378,6 +379,34 @@ void TestDrawProtocol::urnClicksNameTheTicketsOutOfTheUrn()
     const ProtocolVerifier::Verdict unknown = ProtocolVerifier::verify(shown.toUtf8());
     QVERIFY2(unknown.message.contains(QStringLiteral("lässt sich daraus nicht nachprüfen")),
         qPrintable(unknown.message));
+}
+
+void TestDrawProtocol::sumsOfDiceAreRecordedWithTheirDice()
+{
+    form->findChild<QAction *>(QStringLiteral("wuerfel3"))->trigger();
+    setField("e_anzahl", QStringLiteral("5"));
+    click("b_wuerfelzahlen");
+    Oracle oracle(seed);
+    std::vector<std::uint16_t> sums;
+    for (int line = 0; line < 5; ++line)
+        sums.push_back(std::uint16_t(3 + oracle.below(6) + oracle.below(6) + oracle.below(6)));
+    const ProtocolClick &recorded = form->protocol().clicks().at(0);
+    QCOMPARE(recorded.dice, 3);
+    QVERIFY(recorded.numbers == sums);
+    QString shown;
+    withRecordDialog([&](ProtocolDialog &dialog) { shown = dialog.text(); });
+    QVERIFY(shown.contains(QStringLiteral("Art: mit Wiederholung\nWürfel: 3\n")));
+    QCOMPARE(ProtocolVerifier::verify(shown.toUtf8()).status, ProtocolVerifier::Status::Holds);
+    // Another number of dice draws other sums; more than ten no one draws.
+    for (const QString &dice : { QStringLiteral("2"), QStringLiteral("11") }) {
+        const ProtocolVerifier::Verdict verdict = ProtocolVerifier::verify(
+            QString(shown)
+                .replace(QStringLiteral("Würfel: 3"), QStringLiteral("Würfel: ") + dice)
+                .toUtf8());
+        QVERIFY2(verdict.message.startsWith(QStringLiteral("Klick 1 (Würfelzahlen")),
+            qPrintable(verdict.message));
+        QCOMPARE(verdict.status, ProtocolVerifier::Status::Differs);
+    }
 }
 
 void TestDrawProtocol::refusedClicksAreNotRecorded()

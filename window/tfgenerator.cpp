@@ -292,6 +292,7 @@ void Tfgenerator::drawInto(NumberList *list, const RunDraw &draw, std::size_t co
     click.mode = draw.fromUrn    ? ProtocolClick::Mode::FromUrn
         : draw.withoutRepetition ? ProtocolClick::Mode::WithoutRepetition
                                  : ProtocolClick::Mode::WithRepetition;
+    click.dice = draw.dice;
     click.position = position.outputs;
     if (draw.fromUrn)
         noteUrn(click, model->store(), draw.range);
