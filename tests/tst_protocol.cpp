@@ -135,6 +135,7 @@ class TestProtocol : public QObject
 
 private slots:
     void recordIsWrittenAndReadBack();
+    void urnFieldsAreReadBack();
     void recordedClicksAreTheOraclesDraws();
     void unchangedRecordHolds();
     void alteredRecordFails_data();
@@ -166,6 +167,38 @@ void TestProtocol::recordIsWrittenAndReadBack()
     QByteArray windows = "\xEF\xBB\xBF" + text.toUtf8();
     windows.replace("\n", "\r\n");
     QVERIFY(ProtocolReader::read(windows).protocol.clicks() == protocol.clicks());
+}
+
+void TestProtocol::urnFieldsAreReadBack()
+{
+    // The clicks whose tickets were out of the urn, none, and some with others'.
+    DrawProtocol protocol = drawClicks(seed,
+        { { DrawKind::VonAbisB, 2, 1, 20, ProtocolClick::Mode::FromUrn },
+            { DrawKind::VonAbisB, 1, 20, 1, ProtocolClick::Mode::FromUrn },
+            { DrawKind::Wuerfelzahlen, 2 } });
+    std::vector<ProtocolClick> clicks = protocol.clicks();
+    clicks[1].urnBefore = { 0 };
+    clicks[2].kind = DrawKind::VonAbisB;
+    clicks[2].button = QStringLiteral("a bis b");
+    clicks[2].a = 3;
+    clicks[2].b = 9;
+    clicks[2].mode = ProtocolClick::Mode::FromUrn;
+    clicks[2].urnBefore = { 0, 4 };
+    clicks[2].urnFromElsewhere = true;
+    DrawProtocol edited(seed);
+    for (const ProtocolClick &click : clicks)
+        edited.append(click);
+    const QString text = written(edited);
+    QVERIFY(
+        text.contains(QStringLiteral("Art: ohne Zurücklegen\nSchon gezogen an Stelle: keine\n")));
+    QVERIFY(text.contains(QStringLiteral("Schon gezogen an Stelle: 0\n")));
+    QVERIFY(text.contains(QStringLiteral("Schon gezogen an Stelle: 0 4 unbekannt\n")));
+    QVERIFY(ProtocolReader::read(text.toUtf8()).protocol.clicks() == edited.clicks());
+    // The second click goes on from the first one's urn; the third cannot be checked.
+    const ProtocolVerifier::Verdict verdict = ProtocolVerifier::verify(text.toUtf8());
+    QVERIFY2(verdict.message.startsWith(QStringLiteral("Klick 2 (a bis b")),
+        qPrintable(verdict.message));
+    QCOMPARE(verdict.status, Status::Differs);
 }
 
 void TestProtocol::recordedClicksAreTheOraclesDraws()
@@ -376,6 +409,12 @@ void TestProtocol::fileThatIsNoRecordNamesTheLine_data()
             + "Erste Zahlen: 1 2 3 4 5 6 1 2 3 4\n"
               "Letzte Zahlen: 1 2 3 4 5 6 1 2 3 6\nSHA-256: 00\n"
         << QStringLiteral("Zeile 15: „00“ ist keine SHA-256-Prüfsumme");
+    QTest::newRow("a position after unbekannt")
+        << head
+            + QByteArray(click).replace("Knopf: solange bis 6\nArt: mit Wiederholung",
+                "Knopf: a bis b\nAnzahl: 1\na: 1\nb: 5\nArt: ohne Zurücklegen\n"
+                "Schon gezogen an Stelle: unbekannt 3")
+        << QStringLiteral("Zeile 14: Nach „unbekannt“ darf keine Stelle mehr stehen (Klick 1)");
     QTest::newRow("ends of nine")
         << head + QByteArray(click).replace("Zeilen: 1", "Zeilen: 1001")
             + "Erste Zahlen: 1 2 3 4 5 6 1 2 3\n"
