@@ -421,6 +421,7 @@ void NumberList::addActions(QMenu &menu)
     QAction *print = menu.addAction(QStringLiteral("Drucken…"), this, &NumberList::printRequested);
     print->setShortcut(QKeySequence::Print);
     menu.addAction(QStringLiteral("Statistik…"), this, &NumberList::statisticsRequested);
+    menu.addAction(QStringLiteral("Großanzeige"), this, &NumberList::bigDisplayRequested);
     menu.addSeparator();
     menu.addActions(options);
     menu.addAction(QStringLiteral("Startwert…"), this, &NumberList::seedRequested);

@@ -372,7 +372,7 @@ void TestNumberLists::fullListRefusesClickAndNextClickWorks()
 void TestNumberLists::contextMenusOfferTheDrawAndTheSeed()
 {
     const QStringList common = { "Rückgängig", "Wiederherstellen", "", "Kopieren", "Alle kopieren",
-        "Speichern unter…", "Öffnen…", "Hinzufügen…", "Drucken…", "Statistik…", "" };
+        "Speichern unter…", "Öffnen…", "Hinzufügen…", "Drucken…", "Statistik…", "Großanzeige", "" };
     for (const char *list : { "ListBox1", "ListBox2", "ListBox3", "ListBox5" })
         QCOMPARE(contextMenu(list), (common + QStringList { "Startwert…" }));
     QCOMPARE(contextMenu("ListBox4"), (common + QStringList { "Ohne Wiederholung", "Startwert…" }));

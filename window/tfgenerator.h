@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
 
+class BigDisplay;
 class ListHistory;
 class NumberList;
 struct RunDraw;
@@ -42,6 +44,8 @@ public:
 private:
     // Opens the statistics window of list, or raises it where it is open already.
     void showStatistics(NumberList *list);
+    // Opens the Großanzeige of list, whose button is button, or raises it where it is open.
+    void showBigDisplay(NumberList *list, QPushButton *button);
     // "Startwert…": shows the seed in use and takes a new one.
     void chooseSeed();
     // Whether "a bis b" draws without repetition ("Ohne Wiederholung" in its list's menu).
@@ -52,6 +56,8 @@ private:
     void drawInto(NumberList *list, const RunDraw &draw, std::size_t count);
     // The five lists, in the order of their buttons.
     std::array<NumberList *, 5> lists() const;
+    // Their buttons, in the same order.
+    std::array<QPushButton *, 5> buttons() const;
 
     QPushButton *BitBtn1;
     QPushButton *b_von0bis10;
@@ -71,4 +77,6 @@ private:
     NumberList *ListBox4;
     NumberList *ListBox5;
     ListHistory *steps;
+    // The lists' Großanzeigen while they are open, in the order of the lists.
+    std::array<QPointer<BigDisplay>, 5> displays;
 };

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "showndraw.h"
+
+#include "linestore.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+QLocale german()
+{
+    return QLocale(QLocale::German, QLocale::Germany);
+}
+
+// Whether a list's numbers are rolls of one die each.
+bool rollsOneDie(DrawKind kind)
+{
+    return kind == DrawKind::Wuerfelzahlen || kind == DrawKind::SolangeBis6;
+}
+
+// The counter of a line as the Großanzeige names it. A line drawn from an urn would count its
+// ticket against the urn's size ("Los 7 von 500"); until the lists draw from an urn every line
+// is a line of its run.
+QString counterOf(const LineStore &lines, int row)
+{
+    return QStringLiteral("Zeile ") + german().toString(int(lines.counterAt(row)));
+}
+
+} // namespace
+
+ShownDraw ShownDraw::of(const LineStore &lines, DrawKind kind)
+{
+    ShownDraw shown;
+    shown.rows = lines.lineCount();
+    if (shown.rows == 0)
+        return shown;
+    const int last = shown.row();
+    shown.latest = lines.numberAt(last);
+    shown.counter = counterOf(lines, last);
+    const int first = std::max(0, last - previousCount);
+    for (int row = last - 1; row >= first; --row)
+        shown.before.push_back(lines.numberAt(row));
+    if (rollsOneDie(kind))
+        shown.dice = { int(shown.latest) };
+    return shown;
+}
+
+QString ShownDraw::spokenText() const
+{
+    if (isEmpty())
+        return QStringLiteral("Noch keine Zahl gezogen");
+    return QString::number(latest) + QStringLiteral(", ") + counter;
+}
