@@ -3,7 +3,6 @@
 
 #include "bigdisplayaccessible.h"
 #include "contrastcolors.h"
-#include "dieface.h"
 #include "eventtrap.h"
 #include "numberlistmodel.h"
 
@@ -78,6 +77,9 @@ BigDisplay::BigDisplay(NumberListModel *model, const QString &listCaption,
 
     rollTimer.setInterval(50);
     connect(&rollTimer, &QTimer::timeout, this, &BigDisplay::rollOn);
+    nextFrame.setSingleShot(true);
+    nextFrame.setInterval(16);
+    connect(&nextFrame, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     singleClick.setSingleShot(true);
     singleClick.setInterval(QApplication::doubleClickInterval());
     connect(&singleClick, &QTimer::timeout, this, &BigDisplay::pressButton);
@@ -120,8 +122,7 @@ void BigDisplay::follow(bool drawn)
     if (latest == draw)
         return;
     draw = std::move(latest);
-    setAccessibleName(
-        QStringLiteral("Großanzeige ") + caption + QStringLiteral(": ") + draw.spokenText());
+    describe();
     if (QAccessible::isActive() && !draw.isEmpty()) {
         QAccessibleValueChangeEvent change(this, int(draw.number()));
         QAccessible::updateAccessibility(&change);
@@ -134,7 +135,11 @@ void BigDisplay::follow(bool drawn)
     } else {
         rollTimer.stop();
     }
-    update();
+    // Painted with the next frame, after the list's own painting: several changes within one
+    // frame (an undo and a click) paint once, and the click that changed the list waits for no
+    // picture half a screen high.
+    if (!nextFrame.isActive())
+        nextFrame.start();
 }
 
 void BigDisplay::rollOn()
@@ -211,24 +216,16 @@ void BigDisplay::paintEvent(QPaintEvent *)
         qreal x = middle.center().x() - stripWidth / 2;
         const qreal y = middle.bottom() - side;
         for (const int face : faces) {
-            DieFace::paint(painter, QRectF(x, y, side, side), face, colors.ink);
+            sprites.paintDie(
+                painter, QRectF(x, y, side, side), face, colors.ink, devicePixelRatioF());
             x += side * 1.2;
         }
         middle.setBottom(y - margin);
     }
 
     const QString digits = shownDigits();
-    if (digits != pathDigits) {
-        // Arial's digits (Liberation Sans, the package's font, where Arial is missing) are narrow
-        // enough for five to stand taller than half a 4:3 window.
-        QFont large(QStringLiteral("Arial"));
-        large.setBold(true);
-        large.setPixelSize(400);
-        digitPath = QPainterPath();
-        digitPath.addText(0, 0, large, digits);
-        pathDigits = digits;
-    }
-    const QRectF bounds = digitPath.boundingRect();
+    const qreal ratio = devicePixelRatioF();
+    const QRectF bounds = sprites.boundsOf(digits);
     if (bounds.isEmpty())
         return;
     const qreal aspect = bounds.width() / bounds.height();
@@ -245,12 +242,10 @@ void BigDisplay::paintEvent(QPaintEvent *)
     const qreal left = middle.center().x() - (height * die + width) / 2;
     const qreal topY = middle.center().y() - height / 2;
     if (faces.size() == 1)
-        DieFace::paint(painter, QRectF(left, topY, height, height), faces.front(), colors.ink);
-    QTransform place;
-    place.translate(left + height * die, topY);
-    place.scale(width / bounds.width(), height / bounds.height());
-    place.translate(-bounds.left(), -bounds.top());
-    painter.fillPath(place.map(digitPath), colors.ink);
+        sprites.paintDie(
+            painter, QRectF(left, topY, height, height), faces.front(), colors.ink, ratio);
+    sprites.paintDigits(
+        painter, digits, QRectF(left + height * die, topY, width, height), colors.ink, ratio);
 }
 
 void BigDisplay::keyPressEvent(QKeyEvent *event)

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "inksprites.h"
 #include "showndraw.h"
 
 #include <QElapsedTimer>
-#include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -81,10 +81,9 @@ private:
     QElapsedTimer rolling;
     QString rolledDigits;
     std::vector<int> rolledFaces;
+    QTimer nextFrame;
     // A click presses the button once the time for a double click has passed without one.
     QTimer singleClick;
     bool releaseEndsDoubleClick = false;
-    // The digits' outline at a fixed size, formed again only when the digits change.
-    QString pathDigits;
-    QPainterPath digitPath;
+    InkSprites sprites;
 };
