@@ -4,6 +4,7 @@
 #include "numberlineaccessible.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
+#include "urn.h"
 
 #include <QItemSelectionModel>
 
@@ -107,6 +108,16 @@ int NumberListAccessible::rowOfChild(int index) const
         --index;
     }
     return index <= children.last - children.first ? children.first + index : children.current;
+}
+
+QString NumberListAccessible::text(QAccessible::Text type) const
+{
+    if (type == QAccessible::Description) {
+        const LineStore &store = list()->lines()->store();
+        if (const Urn urn(store); urn.isOpen() && !store.urnFilledSinceLastRun())
+            return QString::fromStdString(urn.leftText());
+    }
+    return QAccessibleWidget::text(type);
 }
 
 int NumberListAccessible::childCount() const

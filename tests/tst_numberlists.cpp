@@ -375,7 +375,10 @@ void TestNumberLists::contextMenusOfferTheDrawAndTheSeed()
         "Speichern unter…", "Öffnen…", "Hinzufügen…", "Drucken…", "Statistik…", "Großanzeige", "" };
     for (const char *list : { "ListBox1", "ListBox2", "ListBox3", "ListBox5" })
         QCOMPARE(contextMenu(list), (common + QStringList { "Startwert…" }));
-    QCOMPARE(contextMenu("ListBox4"), (common + QStringList { "Ohne Wiederholung", "Startwert…" }));
+    QCOMPARE(contextMenu("ListBox4"),
+        (common
+            + QStringList {
+                "Mit Wiederholung", "Ohne Wiederholung", "Ohne Zurücklegen", "Startwert…" }));
     // Checking the entry is what the next click of "a bis b" reads.
     contextMenu("ListBox4", QStringLiteral("Ohne Wiederholung"));
     QVERIFY(form->findChild<QAction *>(QStringLiteral("ohneWiederholung"))->isChecked());
