@@ -2,6 +2,7 @@
 #include "showndraw.h"
 
 #include "linestore.h"
+#include "urn.h"
 
 #include <QLocale>
 
@@ -20,11 +21,12 @@ bool rollsOneDie(DrawKind kind)
     return kind == DrawKind::Wuerfelzahlen || kind == DrawKind::SolangeBis6;
 }
 
-// The counter of a line as the Großanzeige names it. A line drawn from an urn would count its
-// ticket against the urn's size ("Los 7 von 500"); until the lists draw from an urn every line
-// is a line of its run.
+// The counter of a line as the Großanzeige names it: a ticket drawn from an urn counts against
+// the urn's size ("Los 7 von 500"), every other line is a line of its run ("Zeile 1.234").
 QString counterOf(const LineStore &lines, int row)
 {
+    if (const Urn urn(lines); urn.holds(row))
+        return QString::fromStdString(urn.placeText(row));
     return QStringLiteral("Zeile ") + german().toString(int(lines.counterAt(row)));
 }
 

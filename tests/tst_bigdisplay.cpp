@@ -92,6 +92,7 @@ private slots:
     void followsTheListsClicks_data();
     void followsTheListsClicks();
     void followsClearingAndUndo();
+    void anUrnCountsItsTickets();
     void keysAndClicksPressTheButton_data();
     void keysAndClicksPressTheButton();
     void badTextShowsTheButtonsErrorDialog_data();
@@ -263,6 +264,28 @@ void TestBigDisplay::followsClearingAndUndo()
     form->history()->undo();
     QCOMPARE(display->shownDigits(), number);
     QCOMPARE(display->shown().counterText(), QStringLiteral("Zeile 3"));
+}
+
+void TestBigDisplay::anUrnCountsItsTickets()
+{
+    setField("e_a", QStringLiteral("1"));
+    setField("e_b", QStringLiteral("500"));
+    setField("e_anzahl", QStringLiteral("3"));
+    form->findChild<QAction *>(QStringLiteral("ohneZuruecklegen"))->trigger();
+    BigDisplay *display = open("ListBox4");
+    click("b_vonabisb");
+    QCOMPARE(display->shown().counterText(), QStringLiteral("Los 3 von 500"));
+    setField("e_anzahl", QStringLiteral("4"));
+    QTest::keyClick(display, Qt::Key_Space);
+    QCOMPARE(display->shown().counterText(), QStringLiteral("Los 7 von 500"));
+    QVERIFY(display->accessibleName().endsWith(QStringLiteral(", Los 7 von 500")));
+    // Undone, the urn holds the ticket again, and the counter goes back with it.
+    form->history()->undo();
+    QCOMPARE(display->shown().counterText(), QStringLiteral("Los 3 von 500"));
+    // Drawn with putting back, lines count as lines again.
+    form->findChild<QAction *>(QStringLiteral("mitWiederholung"))->trigger();
+    click("b_vonabisb");
+    QCOMPARE(display->shown().counterText(), QStringLiteral("Zeile 4"));
 }
 
 void TestBigDisplay::keysAndClicksPressTheButton_data()
