@@ -116,12 +116,24 @@ QString BigDisplay::shownDigits() const
     return isRolling() ? rolledDigits : QString::number(draw.number());
 }
 
+const std::vector<int> &BigDisplay::faces() const
+{
+    if (draw.diceCount() <= 1)
+        return draw.faces();
+    if (!summedKnown) {
+        summedFaces = rolls.of(lines->store(), draw.row());
+        summedKnown = true;
+    }
+    return summedFaces;
+}
+
 void BigDisplay::follow(bool drawn)
 {
     ShownDraw latest = ShownDraw::of(lines->store(), lines->drawKind());
     if (latest == draw)
         return;
     draw = std::move(latest);
+    summedKnown = false;
     describe();
     if (QAccessible::isActive() && !draw.isEmpty()) {
         QAccessibleValueChangeEvent change(this, int(draw.number()));
@@ -156,7 +168,7 @@ void BigDisplay::rollOn()
     rolledDigits.clear();
     for (qsizetype k = 0; k < length; ++k)
         rolledDigits += QChar(u'0' + source->bounded(k == 0 && length > 1 ? 1 : 0, 10));
-    rolledFaces.resize(draw.faces().size());
+    rolledFaces.resize(std::size_t(draw.diceCount()));
     for (int &face : rolledFaces)
         face = source->bounded(1, 7);
     update();
@@ -208,10 +220,10 @@ void BigDisplay::paintEvent(QPaintEvent *)
     // The middle holds the digits, with one die beside them or several dice beneath.
     QRectF middle(inner.left(), top.bottom() + margin, inner.width(),
         bottom.top() - top.bottom() - 2 * margin);
-    const std::vector<int> &faces = isRolling() ? rolledFaces : draw.faces();
+    const std::vector<int> &faces = isRolling() ? rolledFaces : this->faces();
     if (faces.size() > 1) {
         const qreal count = qreal(faces.size());
-        const qreal side = std::min(middle.height() * 0.28, middle.width() / (count * 1.2));
+        const qreal side = std::min(middle.height() * 0.2, middle.width() / (count * 1.2));
         const qreal stripWidth = side * (count * 1.2 - 0.2);
         qreal x = middle.center().x() - stripWidth / 2;
         const qreal y = middle.bottom() - side;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dicerolls.h"
 #include "inksprites.h"
 #include "showndraw.h"
 
@@ -41,6 +42,10 @@ public:
     // while the list is empty.
     QString shownDigits() const;
     bool isRolling() const { return rollTimer.isActive(); }
+    // The die faces of the latest line: its one die, or the dice a sum of dice summed, drawn
+    // again (DiceRolls) when first asked for after a change, which is when it is painted; none
+    // for numbers that are no die rolls.
+    const std::vector<int> &faces() const;
     // "Spannung": whether a new number rolls before it settles.
     QAction *suspenseAction() const { return suspense; }
 
@@ -86,4 +91,7 @@ private:
     QTimer singleClick;
     bool releaseEndsDoubleClick = false;
     InkSprites sprites;
+    mutable DiceRolls rolls;
+    mutable std::vector<int> summedFaces;
+    mutable bool summedKnown = false;
 };

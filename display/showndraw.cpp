@@ -15,10 +15,15 @@ QLocale german()
     return QLocale(QLocale::German, QLocale::Germany);
 }
 
-// Whether a list's numbers are rolls of one die each.
-bool rollsOneDie(DrawKind kind)
+// How many dice the line at row sums: die rolls of the Würfelzahlen button, its sums of dice
+// and the rolls of "solange bis 6"; 0 for numbers of other lists.
+int diceAt(const LineStore &lines, DrawKind kind, int row)
 {
-    return kind == DrawKind::Wuerfelzahlen || kind == DrawKind::SolangeBis6;
+    if (kind == DrawKind::SolangeBis6)
+        return 1;
+    if (kind != DrawKind::Wuerfelzahlen)
+        return 0;
+    return std::max(1, int(lines.runs()[std::size_t(lines.runOf(row))].dice));
 }
 
 // The counter of a line as the Großanzeige names it: a ticket drawn from an urn counts against
@@ -44,7 +49,8 @@ ShownDraw ShownDraw::of(const LineStore &lines, DrawKind kind)
     const int first = std::max(0, last - previousCount);
     for (int row = last - 1; row >= first; --row)
         shown.before.push_back(lines.numberAt(row));
-    if (rollsOneDie(kind))
+    shown.diceSummed = diceAt(lines, kind, last);
+    if (shown.diceSummed == 1)
         shown.dice = { int(shown.latest) };
     return shown;
 }

@@ -29,8 +29,11 @@ public:
     QString counterText() const { return counter; }
     // The numbers before the latest one, newest first.
     const std::vector<std::uint16_t> &previous() const { return before; }
-    // The die faces that gave the number, for lists of die rolls; none for other lists.
+    // The die face that gave the number, for lines of one die roll; none for other lines.
     const std::vector<int> &faces() const { return dice; }
+    // How many dice the number sums: 1 for one roll, more for a sum of dice ("Würfel je
+    // Zeile"), whose rolls DiceRolls draws again; 0 for lines that are no die rolls.
+    int diceCount() const { return diceSummed; }
     // The draw in words, as a screen reader says it: "6, Zeile 17".
     QString spokenText() const;
 
@@ -42,4 +45,5 @@ private:
     QString counter;
     std::vector<std::uint16_t> before;
     std::vector<int> dice;
+    int diceSummed = 0;
 };

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -103,6 +104,8 @@ private slots:
     void digitsAreAtLeastHalfTheHeight();
     void contrastIsAtLeastSevenToOne_data();
     void contrastIsAtLeastSevenToOne();
+    void theDiceOfASumAreDrawnAgain_data();
+    void theDiceOfASumAreDrawnAgain();
     void theRollNeverChangesTheNumber();
     void aScreenReaderReadsEachDraw();
 
@@ -477,6 +480,62 @@ void TestBigDisplay::contrastIsAtLeastSevenToOne()
         click("b_wuerfelzahlen");
         click("b_wuerfelzahlen");
     }
+}
+
+void TestBigDisplay::theDiceOfASumAreDrawnAgain_data()
+{
+    QTest::addColumn<int>("dice");
+    QTest::newRow("2 dice") << 2;
+    QTest::newRow("3 dice") << 3;
+    QTest::newRow("10 dice") << 10;
+}
+
+void TestBigDisplay::theDiceOfASumAreDrawnAgain()
+{
+    QFETCH(int, dice);
+    BigDisplay *display = open("ListBox2");
+    // Another list draws first, so that the runs start past the seed.
+    setField("e_anzahl", QStringLiteral("3"));
+    click("b_von0bis10");
+    form->findChild<QAction *>(QStringLiteral("wuerfel%1").arg(dice))->trigger();
+    setField("e_anzahl", QStringLiteral("4"));
+    Oracle oracle(seed);
+    oracle.skip(3);
+    std::vector<std::vector<int>> lastRolls;
+    const NumberListModel *model = list("ListBox2")->lines();
+    for (int clicks = 0; clicks < 2; ++clicks) {
+        click("b_wuerfelzahlen");
+        std::vector<int> rolls;
+        for (int line = 0; line < 4; ++line) {
+            rolls.clear();
+            for (int k = 0; k < dice; ++k)
+                rolls.push_back(oracle.below(6) + 1);
+        }
+        lastRolls.push_back(rolls);
+        const GeneratorPosition before = CurrentPosition();
+        QCOMPARE(display->faces(), rolls);
+        QCOMPARE(int(display->shown().number()), std::accumulate(rolls.begin(), rolls.end(), 0));
+        QCOMPARE(
+            int(model->store().numberAt(model->lineCount() - 1)), int(display->shown().number()));
+        // Drawing them again left the program's generator where it was.
+        QCOMPARE(CurrentPosition().outputs, before.outputs);
+        QCOMPARE(CurrentPosition().seed, before.seed);
+    }
+    // The first click's last line, after the second click is undone: drawn again from its seed.
+    form->history()->undo();
+    QCOMPARE(display->faces(), lastRolls.front());
+    form->history()->redo();
+    QCOMPARE(display->faces(), lastRolls.back());
+    // The next click draws what the seed predicts, as if no display had drawn anything.
+    form->findChild<QAction *>(QStringLiteral("wuerfel1"))->trigger();
+    setField("e_anzahl", QStringLiteral("1"));
+    click("b_wuerfelzahlen");
+    QCOMPARE(display->faces(), std::vector<int> { oracle.below(6) + 1 });
+    // The dice are painted beneath the sum, which stays taller than half the window.
+    form->findChild<QAction *>(QStringLiteral("wuerfel%1").arg(dice))->trigger();
+    click("b_wuerfelzahlen");
+    display->resize(800, 600);
+    QVERIFY(tallestInk(grab(display)).height * 2 >= 600);
 }
 
 void TestBigDisplay::theRollNeverChangesTheNumber()
