@@ -674,6 +674,69 @@ void BM_ClickWithStatistics(benchmark::State &state)
 }
 BENCHMARK(BM_ClickWithStatistics)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// A dice click of 65,535 lines to painted, without (0) and with (1) the list's Großanzeige open,
+// which is painted within the click's events too. Both wait alike between clicks.
+void BM_ClickWithBigDisplay(benchmark::State &state)
+{
+    const bool open = state.range(0) != 0;
+    auto *button = window().findChild<QPushButton *>(QStringLiteral("b_wuerfelzahlen"));
+    auto *list = window().findChild<NumberList *>(QStringLiteral("ListBox2"));
+    list->lines()->clear();
+    QWidget *display = nullptr;
+    if (open) {
+        emit list->bigDisplayRequested();
+        display = window().findChild<QWidget *>(QStringLiteral("bigDisplay"));
+    }
+    const auto wait = [] {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    wait();
+    randseed = 12345;
+    for (auto _ : state) {
+        button->click();
+        paint(list);
+        state.PauseTiming();
+        wait();
+        list->lines()->clear();
+        wait();
+        paint(list);
+        state.ResumeTiming();
+    }
+    delete display;
+    state.SetLabel(open ? "b_wuerfelzahlen to painted, Großanzeige open"
+                        : "b_wuerfelzahlen to painted, the same pauses, no Großanzeige");
+}
+BENCHMARK(BM_ClickWithBigDisplay)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(100)
+    ->Apply(repeated)
+    ->Unit(benchmark::kMicrosecond);
+
+// The Großanzeige of the dice list alone, painted whole at 960 by 600 pixels after each click.
+void BM_PaintBigDisplay(benchmark::State &state)
+{
+    auto *list = window().findChild<NumberList *>(QStringLiteral("ListBox2"));
+    auto *button = window().findChild<QPushButton *>(QStringLiteral("b_wuerfelzahlen"));
+    emit list->bigDisplayRequested();
+    QWidget *display = window().findChild<QWidget *>(QStringLiteral("bigDisplay"));
+    display->resize(960, 600);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        button->click();
+        state.ResumeTiming();
+        display->repaint();
+    }
+    delete display;
+    list->lines()->clear();
+    state.SetLabel("Großanzeige of a die, 960 x 600, painted");
+}
+BENCHMARK(BM_PaintBigDisplay)->Apply(repeated)->Unit(benchmark::kMicrosecond);
+
 // Opening the statistics window of a list of 10 million lines, to painted; and "alle löschen"
 // with it open.
 void BM_OpenStatistics(benchmark::State &state)

@@ -146,6 +146,8 @@ def main():
     a11y_count = a11y["count_max_s"] * 1e3
     with_statistics = (milliseconds(runs["BM_ClickWithStatistics/1"])
                        / milliseconds(runs["BM_ClickWithStatistics/0"]))
+    with_display = (milliseconds(runs["BM_ClickWithBigDisplay/1/iterations:100"])
+                    / milliseconds(runs["BM_ClickWithBigDisplay/0/iterations:100"]))
     open_statistics = milliseconds(runs["BM_OpenStatistics"])
     open_verlauf = milliseconds(runs["BM_OpenStatisticsOnVerlauf"])
     clear_statistics = milliseconds(runs["BM_ClearWithStatistics"])
@@ -195,6 +197,8 @@ def main():
          walks_ms <= 500),
         ("dice click with statistics open / without", with_statistics, "<= 1.1",
          with_statistics <= 1.1),
+        ("dice click with Großanzeige open / without", with_display, "<= 1.1",
+         with_display <= 1.1),
         ("open statistics on 10 million lines (ms)", open_statistics, "<= 50",
          open_statistics <= 50),
         ("open statistics on the Verlauf, 10 million lines (ms)", open_verlauf, "<= 50",

@@ -433,6 +433,7 @@ void NumberList::addActions(QMenu &menu)
     QAction *print = menu.addAction(QStringLiteral("Drucken…"), this, &NumberList::printRequested);
     print->setShortcut(QKeySequence::Print);
     menu.addAction(QStringLiteral("Statistik…"), this, &NumberList::statisticsRequested);
+    menu.addAction(QStringLiteral("Großanzeige"), this, &NumberList::bigDisplayRequested);
     menu.addAction(QStringLiteral("Ziehungsprotokoll…"), this, &NumberList::protocolRequested);
     menu.addAction(QStringLiteral("Ziehung nachprüfen…"), this, &NumberList::verifyRequested);
     menu.addSeparator();

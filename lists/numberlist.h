@@ -77,6 +77,8 @@ signals:
     void printRequested();
     // The user asked for the list's statistics ("Statistik…" in the context menu).
     void statisticsRequested();
+    // The user asked for the list's Großanzeige, a window for a projector ("Großanzeige").
+    void bigDisplayRequested();
     // The user asked to see or set the random generator's seed ("Startwert…").
     void seedRequested();
     // The user asked for the record of the clicks since the generator was started

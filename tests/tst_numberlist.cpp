@@ -271,8 +271,8 @@ void TestNumberList::contextMenuCopiesAll()
 
     QCOMPARE(offered,
         (QStringList { "Kopieren", "Alle kopieren", "Speichern unter…", "Öffnen…", "Hinzufügen…",
-            "Drucken…", "Statistik…", "Ziehungsprotokoll…", "Ziehung nachprüfen…", "",
-            "Startwert…" }));
+            "Drucken…", "Statistik…", "Großanzeige", "Ziehungsprotokoll…", "Ziehung nachprüfen…",
+            "", "Startwert…" }));
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
 

@@ -374,7 +374,7 @@ void TestNumberLists::fullListRefusesClickAndNextClickWorks()
 void TestNumberLists::contextMenusOfferTheDrawAndTheSeed()
 {
     const QStringList common = { "Rückgängig", "Wiederherstellen", "", "Kopieren", "Alle kopieren",
-        "Speichern unter…", "Öffnen…", "Hinzufügen…", "Drucken…", "Statistik…",
+        "Speichern unter…", "Öffnen…", "Hinzufügen…", "Drucken…", "Statistik…", "Großanzeige",
         "Ziehungsprotokoll…", "Ziehung nachprüfen…", "" };
     for (const char *list : { "ListBox1", "ListBox3", "ListBox5" })
         QCOMPARE(contextMenu(list), (common + QStringList { "Startwert…" }));

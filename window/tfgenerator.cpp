@@ -3,6 +3,7 @@
 
 #include "ui_tfgenerator.h"
 
+#include "bigdisplay.h"
 #include "closeglyph.h"
 #include "drawrules.h"
 #include "econverterror.h"
@@ -202,7 +203,12 @@ Tfgenerator::Tfgenerator(QWidget *parent)
             return std::nullopt;
         }
     });
-    for (NumberList *list : lists()) {
+    for (std::size_t k = 0; k < lists().size(); ++k) {
+        NumberList *list = lists()[k];
+        QPushButton *button = buttons()[k];
+        connect(list, &NumberList::bigDisplayRequested, this, [this, list, button] {
+            EventTrap::run(list, [this, list, button] { showBigDisplay(list, button); });
+        });
         connect(list, &NumberList::statisticsRequested, this,
             [this, list] { EventTrap::run(list, [this, list] { showStatistics(list); }); });
         connect(list, &NumberList::printRequested, this,
@@ -257,6 +263,11 @@ Tfgenerator::Tfgenerator(QWidget *parent)
 std::array<NumberList *, 5> Tfgenerator::lists() const
 {
     return { ListBox1, ListBox2, ListBox3, ListBox4, ListBox5 };
+}
+
+std::array<QPushButton *, 5> Tfgenerator::buttons() const
+{
+    return { b_von0bis10, b_wuerfelzahlen, b_nurdreistellig, b_vonabisb, b_solangebis6 };
 }
 
 void Tfgenerator::b_loeschenClick(QObject *)
@@ -422,6 +433,23 @@ void Tfgenerator::showStatistics(NumberList *list)
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void Tfgenerator::showBigDisplay(NumberList *list, QPushButton *button)
+{
+    const std::array<NumberList *, 5> all = lists();
+    const auto index = std::size_t(std::ranges::find(all, list) - all.begin());
+    QPointer<BigDisplay> &display = displays.at(index);
+    if (!display) {
+        // The display presses the button itself, so that its keys and clicks draw through the
+        // button's own handler and trap.
+        display = new BigDisplay(
+            list->lines(), list->caption(), [button] { button->click(); }, this);
+        display->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    display->show();
+    display->raise();
+    display->activateWindow();
 }
 
 void Tfgenerator::chooseSeed()

@@ -3,6 +3,7 @@
 
 #include "drawprotocol.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <optional>
 
 class LineStore;
+class BigDisplay;
 class ListHistory;
 class NumberList;
 struct RunDraw;
@@ -58,6 +60,8 @@ private:
     void colourCaption();
     // Opens the statistics window of list, or raises it where it is open already.
     void showStatistics(NumberList *list);
+    // Opens the Großanzeige of list, whose button is button, or raises it where it is open.
+    void showBigDisplay(NumberList *list, QPushButton *button);
     // "Startwert…": shows the seed in use and takes a new one.
     void chooseSeed();
     // Whether "a bis b" draws without repetition ("Ohne Wiederholung" in its list's menu).
@@ -84,6 +88,8 @@ private:
         const QPushButton *button, const ReadFields &read);
     // The five lists, in the order of their buttons.
     std::array<NumberList *, 5> lists() const;
+    // Their buttons, in the same order.
+    std::array<QPushButton *, 5> buttons() const;
 
     QPushButton *BitBtn1;
     QPushButton *b_von0bis10;
@@ -104,4 +110,6 @@ private:
     NumberList *ListBox5;
     ListHistory *steps;
     DrawProtocol record;
+    // The lists' Großanzeigen while they are open, in the order of the lists.
+    std::array<QPointer<BigDisplay>, 5> displays;
 };

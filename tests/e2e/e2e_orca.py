@@ -261,12 +261,12 @@ class OrcaReadsLists(unittest.TestCase):
         for opening in (1, 2):
             since = self.speech.mark()
             xdotool(self.env, "key", "Menu")
-            # From the end: the kept entries first, then one made for each opening.
+            # From the end: the kept entries first, then two made for each opening.
             for entry in ("Startwert…", "Ohne Zurücklegen", "Ohne Wiederholung",
                           "Mit Wiederholung", "Ziehung nachprüfen…", "Ziehungsprotokoll…",
-                          "Statistik…"):
+                          "Großanzeige", "Statistik…"):
                 self.hear_entry("Up", entry)
-            self.hear_entry("Down", "Ziehungsprotokoll…")
+            self.hear_entry("Down", "Großanzeige")
             if opening == 1:
                 xdotool(self.env, "key", "Escape")
         self.hear_entry("Up", "Statistik…")

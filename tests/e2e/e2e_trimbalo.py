@@ -332,6 +332,18 @@ class EndToEnd(unittest.TestCase):
             self.assertTrue(match, line)
             self.assertTrue(10 <= int(match.group(1)) <= 20, line)
 
+        # The list's Großanzeige: Space in it presses the button, and its name says the new line.
+        self.choose_from_context_menu("Liste a bis b", "Großanzeige")
+        display = wait_for(lambda: self.app.windows("Großanzeige – a bis b"),
+                           what="the Großanzeige")[0]
+        self.app.xdotool("windowfocus", "--sync", display)
+        self.app.xdotool("key", "space")
+        lines = wait_for(lambda: (found := self.list_lines("Liste a bis b")) and len(found) == 8
+                         and found, what="four lines more")
+        counter, number = lines[-1].split(":  ")
+        said = f"Großanzeige a bis b: {number}, Zeile {counter}"
+        wait_for(lambda: self.find(lambda a: a.name == said), what=f"a window named {said!r}")
+
     def test_lines_copied_with_keyboard_arrive_on_clipboard(self):
         self.app.type_into(456 + 40, 42 + 11, "6")
         self.app.click_at(28 + 65, 105 + 15)
@@ -427,7 +439,7 @@ class EndToEnd(unittest.TestCase):
             self.accessible("Ja", "push button").queryAction().doAction(0)
 
     MENU = ["Kopieren", "Alle kopieren", "Speichern unter…", "Öffnen…", "Hinzufügen…", "Drucken…", "Statistik…",
-            "Ziehungsprotokoll…", "Ziehung nachprüfen…", "Startwert…"]
+            "Großanzeige", "Ziehungsprotokoll…", "Ziehung nachprüfen…", "Startwert…"]
 
     def choose_from_context_menu(self, list_name, entry):
         """Opens the list's context menu with the right button and chooses entry. A popup menu

@@ -1,0 +1,606 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bigdisplay.h"
+#include "contextmenu.h"
+#include "contrastcolors.h"
+#include "errorcollector.h"
+#include "listhistory.h"
+#include "numberlist.h"
+#include "numberlistmodel.h"
+#include "oracle.h"
+#include "random.h"
+#include "tfgenerator.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <numeric>
+
+namespace {
+
+constexpr std::int32_t seed = 20261217;
+
+// The rows of image that hold a pixel unlike the background in its top left corner, as the
+// longest unbroken band of them: the tallest thing painted, with its top and height.
+struct Band
+{
+    int top = 0;
+    int height = 0;
+};
+Band tallestInk(const QImage &image)
+{
+    const QRgb background = image.pixel(0, 0);
+    Band tallest;
+    int start = -1;
+    for (int y = 0; y <= image.height(); ++y) {
+        bool ink = false;
+        if (y < image.height()) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width() && !ink; ++x)
+                ink = line[x] != background;
+        }
+        if (ink && start < 0)
+            start = y;
+        if (!ink && start >= 0) {
+            if (y - start > tallest.height)
+                tallest = { start, y - start };
+            start = -1;
+        }
+    }
+    return tallest;
+}
+
+// The contrast of the pixel of image most unlike its background to that background: the ink's,
+// where the edges of letters blend the two.
+double inkContrast(const QImage &image)
+{
+    const QColor background(image.pixel(0, 0));
+    double most = 1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            most = std::max(most, ContrastColors::ratio(QColor(image.pixel(x, y)), background));
+    return most;
+}
+
+QPalette paletteOf(const QColor &window, const QColor &text)
+{
+    QPalette palette = QApplication::style()->standardPalette();
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    return palette;
+}
+
+} // namespace
+
+// The Großanzeige of a list in the real window: opened from the list's menu, following its
+// clicks, pressing its button, and painted for a projector.
+class TestBigDisplay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void opensOncePerListFromItsMenu_data();
+    void opensOncePerListFromItsMenu();
+    void followsTheListsClicks_data();
+    void followsTheListsClicks();
+    void followsClearingAndUndo();
+    void anUrnCountsItsTickets();
+    void keysAndClicksPressTheButton_data();
+    void keysAndClicksPressTheButton();
+    void badTextShowsTheButtonsErrorDialog_data();
+    void badTextShowsTheButtonsErrorDialog();
+    void fullScreenToggles_data();
+    void fullScreenToggles();
+    void digitsAreAtLeastHalfTheHeight_data();
+    void digitsAreAtLeastHalfTheHeight();
+    void contrastIsAtLeastSevenToOne_data();
+    void contrastIsAtLeastSevenToOne();
+    void theDiceOfASumAreDrawnAgain_data();
+    void theDiceOfASumAreDrawnAgain();
+    void theRollNeverChangesTheNumber();
+    void aScreenReaderReadsEachDraw();
+
+private:
+    NumberList *list(const char *name) const;
+    BigDisplay *open(const char *listName);
+    void setField(const char *name, const QString &text);
+    void click(const char *button);
+    QImage grab(BigDisplay *display);
+
+    std::unique_ptr<ErrorCollector> errorDialogs;
+    std::unique_ptr<Tfgenerator> form;
+};
+
+void TestBigDisplay::init()
+{
+    errorDialogs = std::make_unique<ErrorCollector>();
+    form = std::make_unique<Tfgenerator>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    randseed = seed;
+}
+
+void TestBigDisplay::cleanup()
+{
+    BigDisplay::setScreenReaderForTesting(std::nullopt);
+    form.reset();
+    errorDialogs.reset();
+}
+
+NumberList *TestBigDisplay::list(const char *name) const
+{
+    return form->findChild<NumberList *>(QLatin1String(name));
+}
+
+BigDisplay *TestBigDisplay::open(const char *listName)
+{
+    chooseFromContextMenu(list(listName), QStringLiteral("Großanzeige"));
+    for (BigDisplay *display : form->findChildren<BigDisplay *>())
+        if (display->windowTitle().endsWith(list(listName)->caption()) && display->isVisible())
+            return display;
+    return nullptr;
+}
+
+void TestBigDisplay::setField(const char *name, const QString &text)
+{
+    form->findChild<QLineEdit *>(QLatin1String(name))->setText(text);
+}
+
+void TestBigDisplay::click(const char *button)
+{
+    QTest::mouseClick(form->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+}
+
+QImage TestBigDisplay::grab(BigDisplay *display)
+{
+    return display->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void TestBigDisplay::opensOncePerListFromItsMenu_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("0 bis 10") << QByteArray("ListBox1") << QStringLiteral("Großanzeige – 0 bis 10");
+    QTest::newRow("Würfelzahlen") << QByteArray("ListBox2")
+                                  << QStringLiteral("Großanzeige – Würfelzahlen");
+    QTest::newRow("dreistellig") << QByteArray("ListBox3")
+                                 << QStringLiteral("Großanzeige – nur dreistellig");
+    QTest::newRow("a bis b") << QByteArray("ListBox4") << QStringLiteral("Großanzeige – a bis b");
+    QTest::newRow("solange bis 6")
+        << QByteArray("ListBox5") << QStringLiteral("Großanzeige – solange bis 6");
+}
+
+void TestBigDisplay::opensOncePerListFromItsMenu()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QString, title);
+    BigDisplay *display = open(list.constData());
+    QVERIFY(display);
+    QCOMPARE(display->windowTitle(), title);
+    QVERIFY(display->isWindow());
+    // An empty list shows no number, and a screen reader hears so.
+    QVERIFY(display->shown().isEmpty());
+    QCOMPARE(display->shownDigits(), QString());
+    QVERIFY(display->accessibleName().endsWith(QStringLiteral(": Noch keine Zahl gezogen")));
+    // Asked again, the same window comes up; another list's is a window of its own.
+    QCOMPARE(open(list.constData()), display);
+    QCOMPARE(form->findChildren<BigDisplay *>().size(), 1);
+    BigDisplay *other = open(list == "ListBox1" ? "ListBox2" : "ListBox1");
+    QVERIFY(other && other != display);
+    // Closed, it goes, and the menu opens a new one.
+    display->close();
+    QTRY_COMPARE(form->findChildren<BigDisplay *>().size(), 1);
+    QVERIFY(open(list.constData()));
+}
+
+void TestBigDisplay::followsTheListsClicks_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("die");
+    QTest::newRow("Würfelzahlen") << QByteArray("ListBox2") << QByteArray("b_wuerfelzahlen") << 7
+                                  << true;
+    QTest::newRow("a bis b, grouped counter")
+        << QByteArray("ListBox4") << QByteArray("b_vonabisb") << 1234 << false;
+    QTest::newRow("0 bis 10, one line")
+        << QByteArray("ListBox1") << QByteArray("b_von0bis10") << 1 << false;
+    QTest::newRow("solange bis 6")
+        << QByteArray("ListBox5") << QByteArray("b_solangebis6") << 0 << true;
+}
+
+void TestBigDisplay::followsTheListsClicks()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QByteArray, button);
+    QFETCH(int, count);
+    QFETCH(bool, die);
+    setField("e_a", QStringLiteral("1"));
+    setField("e_b", QStringLiteral("500"));
+    setField("e_anzahl", QString::number(count));
+    BigDisplay *display = open(list.constData());
+    QVERIFY(display);
+    const NumberListModel *model = this->list(list.constData())->lines();
+    const QLocale german(QLocale::German, QLocale::Germany);
+    for (int clicks = 1; clicks <= 3; ++clicks) {
+        click(button.constData());
+        const int last = model->lineCount() - 1;
+        QVERIFY(last >= 0);
+        const LineStore &store = model->store();
+        const QString number = QString::number(store.numberAt(last));
+        const QString counter = QStringLiteral("Zeile ") + german.toString(store.counterAt(last));
+        QCOMPARE(display->shownDigits(), number);
+        QCOMPARE(display->shown().counterText(), counter);
+        QCOMPARE(display->accessibleName(),
+            QStringLiteral("Großanzeige ") + this->list(list.constData())->caption()
+                + QStringLiteral(": ") + number + QStringLiteral(", ") + counter);
+        std::vector<std::uint16_t> before;
+        for (int row = last - 1; row >= std::max(0, last - ShownDraw::previousCount); --row)
+            before.push_back(store.numberAt(row));
+        QCOMPARE(display->shown().previous(), before);
+        QCOMPARE(display->shown().faces(),
+            die ? std::vector<int> { int(store.numberAt(last)) } : std::vector<int> {});
+    }
+    if (count == 1234)
+        QCOMPARE(display->shown().counterText(), QStringLiteral("Zeile 1.234"));
+}
+
+void TestBigDisplay::followsClearingAndUndo()
+{
+    setField("e_anzahl", QStringLiteral("3"));
+    BigDisplay *display = open("ListBox2");
+    click("b_wuerfelzahlen");
+    const QString number = display->shownDigits();
+    QVERIFY(!number.isEmpty());
+    click("b_loeschen");
+    QVERIFY(display->shown().isEmpty());
+    QVERIFY(display->accessibleName().endsWith(QStringLiteral("Noch keine Zahl gezogen")));
+    form->history()->undo();
+    QCOMPARE(display->shownDigits(), number);
+    QCOMPARE(display->shown().counterText(), QStringLiteral("Zeile 3"));
+}
+
+void TestBigDisplay::anUrnCountsItsTickets()
+{
+    setField("e_a", QStringLiteral("1"));
+    setField("e_b", QStringLiteral("500"));
+    setField("e_anzahl", QStringLiteral("3"));
+    form->findChild<QAction *>(QStringLiteral("ohneZuruecklegen"))->trigger();
+    BigDisplay *display = open("ListBox4");
+    click("b_vonabisb");
+    QCOMPARE(display->shown().counterText(), QStringLiteral("Los 3 von 500"));
+    setField("e_anzahl", QStringLiteral("4"));
+    QTest::keyClick(display, Qt::Key_Space);
+    QCOMPARE(display->shown().counterText(), QStringLiteral("Los 7 von 500"));
+    QVERIFY(display->accessibleName().endsWith(QStringLiteral(", Los 7 von 500")));
+    // Undone, the urn holds the ticket again, and the counter goes back with it.
+    form->history()->undo();
+    QCOMPARE(display->shown().counterText(), QStringLiteral("Los 3 von 500"));
+    // Drawn with putting back, lines count as lines again.
+    form->findChild<QAction *>(QStringLiteral("mitWiederholung"))->trigger();
+    click("b_vonabisb");
+    QCOMPARE(display->shown().counterText(), QStringLiteral("Zeile 4"));
+}
+
+void TestBigDisplay::keysAndClicksPressTheButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown);
+    QTest::newRow("Right") << int(Qt::Key_Right);
+    QTest::newRow("left click") << 0;
+}
+
+void TestBigDisplay::keysAndClicksPressTheButton()
+{
+    QFETCH(int, key);
+    setField("e_anzahl", QStringLiteral("4"));
+    BigDisplay *display = open("ListBox3");
+    QVERIFY(display);
+    NumberListModel *model = list("ListBox3")->lines();
+    Oracle oracle(seed);
+    for (int presses = 1; presses <= 2; ++presses) {
+        if (key == 0)
+            QTest::mouseClick(display, Qt::LeftButton, {}, QPoint(40, 40));
+        else
+            QTest::keyClick(display, Qt::Key(key));
+        // A click waits for the time of a double click before it presses.
+        QTRY_COMPARE(model->lineCount(), 4 * presses);
+        for (int row = 4 * (presses - 1); row < 4 * presses; ++row)
+            QCOMPARE(int(model->store().numberAt(row)), oracle.below(900) + 100);
+        QCOMPARE(display->shownDigits(), QString::number(model->store().numberAt(4 * presses - 1)));
+    }
+    QVERIFY(errorDialogs->messages.isEmpty());
+    // Other keys draw nothing.
+    QTest::keyClick(display, Qt::Key_A);
+    QTest::keyClick(display, Qt::Key_Left);
+    QCOMPARE(model->lineCount(), 8);
+}
+
+void TestBigDisplay::badTextShowsTheButtonsErrorDialog_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("count") << QByteArray("ListBox2") << QStringLiteral("7a") << QStringLiteral("1")
+                           << QStringLiteral("\"7a\" is an invalid integer.");
+    QTest::newRow("bound") << QByteArray("ListBox4") << QStringLiteral("3")
+                           << QStringLiteral("70000")
+                           << QStringLiteral("\"70000\" is not between 0 and 65535.");
+}
+
+void TestBigDisplay::badTextShowsTheButtonsErrorDialog()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QString, count);
+    QFETCH(QString, a);
+    QFETCH(QString, message);
+    setField("e_anzahl", count);
+    setField("e_a", a);
+    setField("e_b", QStringLiteral("9"));
+    BigDisplay *display = open(list.constData());
+    QTest::keyClick(display, Qt::Key_Space);
+    QCOMPARE(errorDialogs->messages, QStringList { message });
+    QCOMPARE(this->list(list.constData())->lines()->lineCount(), 0);
+    QVERIFY(display->shown().isEmpty());
+    // Nothing was drawn: the next press starts the seed's sequence.
+    setField("e_anzahl", QStringLiteral("1"));
+    setField("e_a", QStringLiteral("1"));
+    setField("e_b", QStringLiteral("6"));
+    QTest::keyClick(display, Qt::Key_Space);
+    Oracle oracle(seed);
+    const int expected = list == "ListBox2" ? oracle.below(6) + 1 : 1 + oracle.remainder(6);
+    QCOMPARE(display->shownDigits(), QString::number(expected));
+}
+
+void TestBigDisplay::fullScreenToggles_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("F11, F11") << QStringLiteral("F11");
+    QTest::newRow("F11, Escape") << QStringLiteral("Escape");
+    QTest::newRow("double clicks") << QStringLiteral("double");
+    QTest::newRow("menu") << QStringLiteral("menu");
+}
+
+void TestBigDisplay::fullScreenToggles()
+{
+    QFETCH(QString, way);
+    setField("e_anzahl", QStringLiteral("1"));
+    BigDisplay *display = open("ListBox1");
+    QVERIFY(!display->isFullScreen());
+    const auto toggle = [&](bool leaving) {
+        if (way == QLatin1String("double"))
+            QTest::mouseDClick(display, Qt::LeftButton, {}, QPoint(30, 30));
+        else if (way == QLatin1String("menu"))
+            display->findChild<QAction *>(QStringLiteral("vollbild"))->trigger();
+        else
+            QTest::keyClick(
+                display, leaving && way == QLatin1String("Escape") ? Qt::Key_Escape : Qt::Key_F11);
+    };
+    toggle(false);
+    QVERIFY(display->isFullScreen());
+    QVERIFY(display->findChild<QAction *>(QStringLiteral("vollbild"))->isChecked());
+    toggle(true);
+    QVERIFY(!display->isFullScreen());
+    // Escape in a window that is not full screen leaves it as it is.
+    QTest::keyClick(display, Qt::Key_Escape);
+    QVERIFY(!display->isFullScreen() && display->isVisible());
+    // A double click draws nothing, however long one waits after it.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QCOMPARE(list("ListBox1")->lines()->lineCount(), 0);
+}
+
+void TestBigDisplay::digitsAreAtLeastHalfTheHeight_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("die, 4:3") << QByteArray("ListBox2") << QByteArray("b_wuerfelzahlen")
+                              << QString() << QSize(800, 600);
+    QTest::newRow("die, full HD") << QByteArray("ListBox2") << QByteArray("b_wuerfelzahlen")
+                                  << QString() << QSize(1920, 1080);
+    QTest::newRow("three digits, 16:10")
+        << QByteArray("ListBox3") << QByteArray("b_nurdreistellig") << QString() << QSize(960, 600);
+    QTest::newRow("five digits, 4:3") << QByteArray("ListBox4") << QByteArray("b_vonabisb")
+                                      << QStringLiteral("10000") << QSize(1024, 768);
+    QTest::newRow("five digits, full HD") << QByteArray("ListBox4") << QByteArray("b_vonabisb")
+                                          << QStringLiteral("10000") << QSize(1920, 1080);
+}
+
+void TestBigDisplay::digitsAreAtLeastHalfTheHeight()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QByteArray, button);
+    QFETCH(QString, b);
+    QFETCH(QSize, size);
+    // Bounds from 10000 give five digits whatever is drawn.
+    setField("e_a", b);
+    setField("e_b", QStringLiteral("65535"));
+    setField("e_anzahl", QStringLiteral("3"));
+    BigDisplay *display = open(list.constData());
+    display->resize(size);
+    click(button.constData());
+    const QImage image = grab(display);
+    QCOMPARE(image.size(), size * display->devicePixelRatio());
+    const Band digits = tallestInk(image);
+    QVERIFY2(digits.height * 2 >= image.height(),
+        qPrintable(
+            QStringLiteral("digits %1 of %2 pixels high").arg(digits.height).arg(image.height())));
+    // The digits are the number's: a window narrowed to a sliver still shows them whole, lower.
+    display->resize(size.width() / 4, size.height());
+    const QImage narrow = grab(display);
+    QVERIFY(tallestInk(narrow).height > 0);
+}
+
+void TestBigDisplay::contrastIsAtLeastSevenToOne_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<QColor>("background");
+    QTest::newRow("light") << QApplication::style()->standardPalette()
+                           << QApplication::style()->standardPalette().color(QPalette::Window);
+    QTest::newRow("dark") << paletteOf(QColor(0x2b, 0x2b, 0x2b), QColor(0xe0, 0xe0, 0xe0))
+                          << QColor(0x2b, 0x2b, 0x2b);
+    // Text that a palette draws too faint is drawn black or white instead.
+    QTest::newRow("faint light") << paletteOf(QColor(0xf0, 0xf0, 0xf0), QColor(0xa0, 0xa0, 0xa0))
+                                 << QColor(0xf0, 0xf0, 0xf0);
+    QTest::newRow("faint dark") << paletteOf(QColor(0x20, 0x20, 0x40), QColor(0x50, 0x50, 0x70))
+                                << QColor(0x20, 0x20, 0x40);
+    // A middle grey allows 7:1 with neither: black on white then.
+    QTest::newRow("middle grey") << paletteOf(QColor(0x80, 0x80, 0x80), QColor(0x90, 0x90, 0x90))
+                                 << QColor(Qt::white);
+}
+
+void TestBigDisplay::contrastIsAtLeastSevenToOne()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(QColor, background);
+    setField("e_anzahl", QStringLiteral("6"));
+    BigDisplay *display = open("ListBox2");
+    display->setPalette(palette);
+    display->resize(480, 300);
+    // The placeholder, then a draw with its counter, the numbers before and the die.
+    for (int step = 0; step < 2; ++step) {
+        const QImage image = grab(display);
+        QCOMPARE(QColor(image.pixel(0, 0)), background);
+        QVERIFY2(inkContrast(image) >= ContrastColors::least,
+            qPrintable(QString::number(inkContrast(image))));
+        click("b_wuerfelzahlen");
+        click("b_wuerfelzahlen");
+    }
+}
+
+void TestBigDisplay::theDiceOfASumAreDrawnAgain_data()
+{
+    QTest::addColumn<int>("dice");
+    QTest::newRow("2 dice") << 2;
+    QTest::newRow("3 dice") << 3;
+    QTest::newRow("10 dice") << 10;
+}
+
+void TestBigDisplay::theDiceOfASumAreDrawnAgain()
+{
+    QFETCH(int, dice);
+    BigDisplay *display = open("ListBox2");
+    // Another list draws first, so that the runs start past the seed.
+    setField("e_anzahl", QStringLiteral("3"));
+    click("b_von0bis10");
+    form->findChild<QAction *>(QStringLiteral("wuerfel%1").arg(dice))->trigger();
+    setField("e_anzahl", QStringLiteral("4"));
+    Oracle oracle(seed);
+    oracle.skip(3);
+    std::vector<std::vector<int>> lastRolls;
+    const NumberListModel *model = list("ListBox2")->lines();
+    for (int clicks = 0; clicks < 2; ++clicks) {
+        click("b_wuerfelzahlen");
+        std::vector<int> rolls;
+        for (int line = 0; line < 4; ++line) {
+            rolls.clear();
+            for (int k = 0; k < dice; ++k)
+                rolls.push_back(oracle.below(6) + 1);
+        }
+        lastRolls.push_back(rolls);
+        const GeneratorPosition before = CurrentPosition();
+        QCOMPARE(display->faces(), rolls);
+        QCOMPARE(int(display->shown().number()), std::accumulate(rolls.begin(), rolls.end(), 0));
+        QCOMPARE(
+            int(model->store().numberAt(model->lineCount() - 1)), int(display->shown().number()));
+        // Drawing them again left the program's generator where it was.
+        QCOMPARE(CurrentPosition().outputs, before.outputs);
+        QCOMPARE(CurrentPosition().seed, before.seed);
+    }
+    // The first click's last line, after the second click is undone: drawn again from its seed.
+    form->history()->undo();
+    QCOMPARE(display->faces(), lastRolls.front());
+    form->history()->redo();
+    QCOMPARE(display->faces(), lastRolls.back());
+    // The next click draws what the seed predicts, as if no display had drawn anything.
+    form->findChild<QAction *>(QStringLiteral("wuerfel1"))->trigger();
+    setField("e_anzahl", QStringLiteral("1"));
+    click("b_wuerfelzahlen");
+    QCOMPARE(display->faces(), std::vector<int> { oracle.below(6) + 1 });
+    // The dice are painted beneath the sum, which stays taller than half the window.
+    form->findChild<QAction *>(QStringLiteral("wuerfel%1").arg(dice))->trigger();
+    click("b_wuerfelzahlen");
+    display->resize(800, 600);
+    QVERIFY(tallestInk(grab(display)).height * 2 >= 600);
+}
+
+void TestBigDisplay::theRollNeverChangesTheNumber()
+{
+    setField("e_anzahl", QStringLiteral("2"));
+    BigDisplay *display = open("ListBox4");
+    setField("e_a", QStringLiteral("0"));
+    setField("e_b", QStringLiteral("65535"));
+    QAction *suspense = display->findChild<QAction *>(QStringLiteral("spannung"));
+    QVERIFY(suspense && suspense->isCheckable() && !suspense->isChecked());
+    // Off at first: the number stands at once.
+    QTest::keyClick(display, Qt::Key_Space);
+    QVERIFY(!display->isRolling());
+    suspense->setChecked(true);
+    Oracle oracle(seed);
+    oracle.skip(4);
+    for (int presses = 0; presses < 3; ++presses) {
+        QTest::keyClick(display, Qt::Key_Space);
+        const GeneratorPosition after = CurrentPosition();
+        oracle.remainder(65536);
+        const int number = oracle.remainder(65536);
+        QCOMPARE(int(list("ListBox4")->lines()->store().numberAt(2 * presses + 3)), number);
+        QVERIFY(display->isRolling());
+        // A screen reader is told the number itself while the digits roll.
+        QVERIFY(display->accessibleName().contains(QString::number(number)));
+        QStringList rolled;
+        QElapsedTimer waited;
+        waited.start();
+        while (display->isRolling()) {
+            rolled << display->shownDigits();
+            QTest::qWait(20);
+        }
+        QVERIFY(waited.elapsed() >= BigDisplay::rollMilliseconds * 9 / 10);
+        QVERIFY(waited.elapsed() < BigDisplay::rollMilliseconds * 5);
+        rolled.removeDuplicates();
+        QVERIFY2(rolled.size() > 1, qPrintable(rolled.join(u' ')));
+        QCOMPARE(display->shownDigits(), QString::number(number));
+        // The rolling digits came from elsewhere: the generator stands where the click left it.
+        QCOMPARE(CurrentPosition().outputs, after.outputs);
+        QCOMPARE(CurrentPosition().seed, after.seed);
+    }
+}
+
+void TestBigDisplay::aScreenReaderReadsEachDraw()
+{
+    setField("e_anzahl", QStringLiteral("2"));
+    BigDisplay *display = open("ListBox1");
+    display->findChild<QAction *>(QStringLiteral("spannung"))->setChecked(true);
+    BigDisplay::setScreenReaderForTesting(true);
+    const NumberListModel *model = list("ListBox1")->lines();
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(display);
+    QVERIFY(window && window->valueInterface());
+    QCOMPARE(window->valueInterface()->currentValue(), QVariant());
+    for (int presses = 1; presses <= 2; ++presses) {
+        QTest::keyClick(display, Qt::Key_Space);
+        // Nothing rolls while a screen reader listens: the number stands at once.
+        QVERIFY(!display->isRolling());
+        const int number = model->store().numberAt(2 * presses - 1);
+        QCOMPARE(display->shownDigits(), QString::number(number));
+        QCOMPARE(window->text(QAccessible::Name),
+            QStringLiteral("Großanzeige 0 bis 10: %1, Zeile 2").arg(number));
+        QCOMPARE(window->valueInterface()->currentValue(), QVariant(number));
+    }
+    BigDisplay::setScreenReaderForTesting(std::nullopt);
+}
+
+QTEST_MAIN(TestBigDisplay)
+#include "tst_bigdisplay.moc"
