@@ -270,7 +270,7 @@ void TestNumberList::contextMenuCopiesAll()
 
     QCOMPARE(offered,
         (QStringList { "Kopieren", "Alle kopieren", "Speichern unter…", "Öffnen…", "Hinzufügen…",
-            "Drucken…", "Statistik…", "", "Startwert…" }));
+            "Drucken…", "Statistik…", "", "Startwert…", "", "Hilfe" }));
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
 

@@ -8,6 +8,7 @@
 #include "econverterror.h"
 #include "etoofewnumberserror.h"
 #include "eventtrap.h"
+#include "helpwindow.h"
 #include "listhistory.h"
 #include "listtools.h"
 #include "numberlist.h"
@@ -179,6 +180,13 @@ Tfgenerator::Tfgenerator(QWidget *parent)
     };
     connect(steps, &ListHistory::changed, this, follow);
     follow();
+    // F1 opens the handbook at the window's page: an action of the window, not a control.
+    auto *help = new QAction(QStringLiteral("Hilfe"), this);
+    help->setObjectName(QStringLiteral("hilfe"));
+    help->setShortcut(QKeySequence::HelpContents);
+    connect(help, &QAction::triggered, this,
+        [this] { EventTrap::run(this, [] { HelpWindow::open(Handbook::Topic::Window); }); });
+    addAction(help);
 
     FormCreate(this);
     noteSeed(SeedInUse());

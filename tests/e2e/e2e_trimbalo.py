@@ -148,7 +148,8 @@ class EndToEnd(unittest.TestCase):
         left = sorted(os.path.relpath(os.path.join(folder, name), self.home)
                       for folder, dirs, files in os.walk(self.home) for name in dirs + files)
         shutil.rmtree(self.home)
-        self.assertEqual([name for name in left if name != "Documents" and name not in self.saved],
+        ours = {"Documents", ".config", ".config/user-dirs.dirs"}
+        self.assertEqual([name for name in left if name not in ours and name not in self.saved],
                          [], "the program wrote files of its own")
 
     def geometry(self):
@@ -238,6 +239,23 @@ class EndToEnd(unittest.TestCase):
         for role, names in controls.items():
             for name in names:
                 self.accessible(name, role)
+        # What a screen reader hears beside the name: what a button draws, and where a list's
+        # features are.
+        menu = ("Im Kontextmenü (rechte Maustaste, Menütaste oder Umschalt+F10): Statistik, "
+                "Speichern, Öffnen, Drucken und der Startwert")
+        for name, role, description in [
+                ("0 bis 10", "push button", "Zahlen von 0 bis 10"),
+                ("Würfelzahlen", "push button", "Zahlen von 1 bis 6"),
+                ("a bis b", "push button",
+                 "Zahlen zwischen den Feldern a und b, beide Grenzen eingeschlossen"),
+                ("solange bis 6", "push button",
+                 "Würfelzahlen bis zur ersten Sechs; die Anzahl zählt hier nicht"),
+                ("Liste Würfelzahlen", "list", menu), ("Liste solange bis 6", "list", menu)]:
+            self.assertEqual(self.accessible(name, role).description, description)
+        # F1 opens the handbook in a window of its own.
+        self.app.xdotool("windowfocus", "--sync", str(self.app.window))
+        self.app.xdotool("key", "F1")
+        wait_for(lambda: self.app.windows("Hilfe – Trimbalo"), what="the help window")
 
         self.accessible("Anzahl", "text").queryEditableText().setTextContents("4")
         self.accessible("a", "text").queryEditableText().setTextContents("10")
@@ -344,15 +362,16 @@ class EndToEnd(unittest.TestCase):
             self.assertIn("Soll sie überschrieben werden?", question.name)
             self.accessible("Ja", "push button").queryAction().doAction(0)
 
-    MENU = ["Kopieren", "Alle kopieren", "Speichern unter…", "Öffnen…", "Hinzufügen…", "Drucken…", "Statistik…", "Startwert…"]
+    MENU = ["Kopieren", "Alle kopieren", "Speichern unter…", "Öffnen…", "Hinzufügen…", "Drucken…", "Statistik…"]
+    MENU_END = ["Startwert…", "Hilfe"]
 
     def choose_from_context_menu(self, list_name, entry):
         """Opens the list's context menu with the right button and chooses entry. A popup menu
         is no child of the program for the accessibility bus, so the entry is found by the
         keyboard, counting from the menu's end ("Ohne Wiederholung" stands before "Startwert…"
         in the list of "a bis b")."""
-        entries = self.MENU[:-1] + (["Ohne Wiederholung"] if list_name == "Liste a bis b" else [])
-        entries += self.MENU[-1:]
+        entries = self.MENU + (["Ohne Wiederholung"] if list_name == "Liste a bis b" else [])
+        entries += self.MENU_END
         self.choose_from_menu_end(list_name, len(entries) - entries.index(entry))
 
     def test_saving_by_menu_and_by_ctrl_s_in_both_formats(self):
