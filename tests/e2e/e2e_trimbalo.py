@@ -136,6 +136,10 @@ class EndToEnd(unittest.TestCase):
         # the program must leave nothing else in it.
         self.home = tempfile.mkdtemp(prefix="trimbalo-home-")
         os.mkdir(os.path.join(self.home, "Documents"))
+        # Named as xdg-user-dirs-update names it on a desktop.
+        os.mkdir(os.path.join(self.home, ".config"))
+        with open(os.path.join(self.home, ".config", "user-dirs.dirs"), "w") as f:
+            f.write('XDG_DOCUMENTS_DIR="$HOME/Documents"\n')
         self.saved = []  # what the test had the program save in its home
         env = dict(self.env, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
         env.pop("XDG_DOCUMENTS_DIR", None)
@@ -758,7 +762,7 @@ class EndToEnd(unittest.TestCase):
     def seed_dialog(self, list_name, new_seed=None, button=None):
         """Opens "Startwert…", returns the seed it shows, and sets new_seed or cancels; with
         button, leaves the field and presses that button ("Return" for the Enter key)."""
-        self.choose_from_menu_end(list_name, 1)
+        self.choose_from_context_menu(list_name, "Startwert…")
         wait_for(lambda: self.app.windows("Startwert"), what="the seed dialog")
         field = self.accessible("Startwert", "text")
         shown = field.queryText().getText(0, -1)
@@ -873,7 +877,7 @@ class EndToEnd(unittest.TestCase):
     def test_draws_without_repetition(self):
         self.restart("--seed", "5489")
         oracle = MT19937(5489)
-        self.choose_from_menu_end("Liste a bis b", 2)  # "Ohne Wiederholung"
+        self.choose_from_context_menu("Liste a bis b", "Ohne Wiederholung")
         expected = []
         for a, b, count in [("1", "49", 6), ("28", "1", 28)]:
             self.set_field("a", a)
@@ -897,7 +901,7 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(self.list_lines("Liste a bis b"), expected)
 
         # Unchecked again: the draw with repetition, from where the generator is.
-        self.choose_from_menu_end("Liste a bis b", 2)
+        self.choose_from_context_menu("Liste a bis b", "Ohne Wiederholung")
         self.fill("a bis b", "Liste a bis b", 1, 30)
         expected += numbered([1 + oracle.remainder(49) for _ in range(30)])
         self.assertEqual(self.list_lines("Liste a bis b"), expected)
