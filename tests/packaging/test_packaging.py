@@ -188,6 +188,23 @@ class Install(unittest.TestCase):
                                   env={**os.environ, "MANWIDTH": "80", "LANG": "C.UTF-8"})
             self.assertEqual(page.stderr, "")
             self.assertIn("trimbalo - Zufallszahlen erzeugen", page.stdout)
+            # The handbook's page on the command line names the options, the environment and
+            # the files the manual page names, and the handbook the keys the page names.
+            handbook = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                    "../../help/handbuch")
+            with open(os.path.join(handbook, "aufruf.html"), encoding="utf-8") as f:
+                command_line = f.read()
+            terms = r"(?<![\w-])(?:--?[a-z]+|XDG_[A-Z_]+|~/\.config/user-dirs\.dirs|xdg-user-dir)"
+            text = " ".join(page.stdout.split())
+            self.assertEqual(set(re.findall(terms, text)) - {"-"},
+                             set(re.findall(terms, command_line)))
+            pages = ""
+            for name in sorted(os.listdir(handbook)):
+                if name.endswith(".html"):
+                    with open(os.path.join(handbook, name), encoding="utf-8") as f:
+                        pages += f.read()
+            for key in set(re.findall(r"\b(?:Strg|Alt)\+[\w+]+|\bF1\b", text)):
+                self.assertIn(key, pages)
 
 
 class Package(unittest.TestCase):
