@@ -79,6 +79,8 @@ void TestHelp::cleanup()
 void TestHelp::askFrom(const QString &where)
 {
     if (where == u"F1") {
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QTest::keyClick(form.get(), Qt::Key_F1);
     } else if (where == u"statistics") {
         auto *list = form->findChild<NumberList *>(QStringLiteral("ListBox2"));
@@ -151,6 +153,18 @@ void TestHelp::oneWindowRaisedAtTheSectionAskedNext()
     askFrom(QStringLiteral("ListBox4"));
     QCOMPARE(HelpWindow::current(), first);
     QCOMPARE(first->browser()->source(), Handbook::url(Handbook::Topic::Lists));
+    // Scrolled away and asked again, it goes back to the section.
+    QScrollBar *scroll = first->browser()->verticalScrollBar();
+    const int atSection = scroll->value();
+    QVERIFY(atSection > 0);
+    scroll->setValue(scroll->maximum() == atSection ? 0 : scroll->maximum());
+    askFrom(QStringLiteral("ListBox1"));
+    QCOMPARE(scroll->value(), atSection);
+    askFrom(QStringLiteral("F1"));
+    QCOMPARE(first->browser()->source(), Handbook::url(Handbook::Topic::Window));
+    scroll->setValue(scroll->maximum());
+    askFrom(QStringLiteral("F1"));
+    QCOMPARE(scroll->value(), 0);
     int helpWindows = 0;
     for (QWidget *window : QApplication::topLevelWidgets())
         helpWindows += qobject_cast<HelpWindow *>(window) && window->isVisible();
