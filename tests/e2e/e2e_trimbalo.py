@@ -164,6 +164,10 @@ class EndToEnd(unittest.TestCase):
 
     def test_window_opens_at_its_place_and_close_button_ends_with_status_0(self):
         self.assertEqual(self.geometry(), (448, 228, 729, 390))
+        # F1 opens the handbook in a window of its own, which does not keep the program running.
+        self.app.xdotool("windowfocus", "--sync", str(self.app.window))
+        self.app.xdotool("key", "F1")
+        wait_for(lambda: self.app.windows("Hilfe – Trimbalo"), what="the help window")
         self.app.click_at(568 + 65, 54 + 15)
         self.assertEqual(self.app.wait(), 0)
 
@@ -256,10 +260,6 @@ class EndToEnd(unittest.TestCase):
                  "Würfelzahlen bis zur ersten Sechs; die Anzahl zählt hier nicht"),
                 ("Liste Würfelzahlen", "list", menu), ("Liste solange bis 6", "list", menu)]:
             self.assertEqual(self.accessible(name, role).description, description)
-        # F1 opens the handbook in a window of its own.
-        self.app.xdotool("windowfocus", "--sync", str(self.app.window))
-        self.app.xdotool("key", "F1")
-        wait_for(lambda: self.app.windows("Hilfe – Trimbalo"), what="the help window")
 
         self.accessible("Anzahl", "text").queryEditableText().setTextContents("4")
         self.accessible("a", "text").queryEditableText().setTextContents("10")
