@@ -185,6 +185,41 @@ BENCHMARK(BM_ClickWithoutRepetition)
     ->ArgsProduct({ { 0, 5'000'000 }, { 0, 1 } })
     ->Unit(benchmark::kMicrosecond);
 
+// "a bis b" with "Ohne Zurücklegen": a click of one ticket from an urn of 0 to 65535 of which
+// drawn tickets are out, then undone, so that every click finds the urn as the last one left it
+// but for the one ticket taken back. The urn's pool is kept between clicks: a click compares the
+// urn's rows with it and draws its own ticket, and never rebuilds the pool.
+void BM_UrnClickOfOne(benchmark::State &state)
+{
+    Tfgenerator &form = window();
+    auto *urn = form.findChild<QAction *>(QStringLiteral("ohneZuruecklegen"));
+    auto *withRepetition = form.findChild<QAction *>(QStringLiteral("mitWiederholung"));
+    auto *count = form.findChild<QLineEdit *>(QStringLiteral("e_anzahl"));
+    auto *button = form.findChild<QPushButton *>(QStringLiteral("b_vonabisb"));
+    auto *list = form.findChild<NumberList *>(QStringLiteral("ListBox4"));
+    urn->setChecked(true);
+    randseed = 12345;
+    const auto drawn = int(state.range(0));
+    if (drawn > 0) {
+        count->setText(QString::number(drawn));
+        button->click();
+    }
+    count->setText(QStringLiteral("1"));
+    for (auto _ : state) {
+        button->click();
+        state.PauseTiming();
+        form.history()->undo();
+        state.ResumeTiming();
+    }
+    if (list->lines()->lineCount() != drawn)
+        state.SkipWithError("the urn did not draw");
+    list->lines()->clear();
+    withRepetition->setChecked(true);
+    count->setText(QStringLiteral("65535"));
+    state.SetLabel("b_vonabisb, one ticket from an urn of 65,536");
+}
+BENCHMARK(BM_UrnClickOfOne)->Arg(0)->Arg(65'000)->Apply(repeated)->Unit(benchmark::kMicrosecond);
+
 // What a click cannot avoid: its 65,535 draws, each mapped into the dice's range, stored as the
 // two-byte numbers the list keeps. A click forms no line's text (a line is formed when painted),
 // so the floor forms none either.

@@ -32,7 +32,7 @@ const QList<Handbook::Section> &Handbook::contents()
         s << section("Die Listen", "listen.html", 0);
         s << section("Zeilen auswählen und kopieren", "listen.html#auswahl");
         s << section("Das Kontextmenü", "listen.html#menue");
-        s << section("Ohne Wiederholung", "listen.html#ohne-wiederholung");
+        s << section("Mit, ohne Wiederholung, ohne Zurücklegen", "listen.html#ohne-wiederholung");
         s << section("Die Statistik", "statistik.html", 0);
         s << section("Kennzahlen", "statistik.html#kennzahlen");
         s << section("Häufigkeiten und erwartete Anzahl", "statistik.html#erwartet");

@@ -64,12 +64,13 @@ void markRuns(LineTextReader::Result &result, DrawKind kind)
     for (std::size_t run = 0; run < result.marks.size(); ++run) {
         const LineTextReader::RunMarks &marks = result.marks[run];
         const LineStore::Run &entry = result.lines.runs()[run];
-        RunRecord record { { kind, entry.range, marks.withoutRepetition } };
+        RunRecord record { { kind, entry.range, marks.withoutRepetition, marks.fromUrn } };
         if (marks.seed) {
             record.seed = marks.seed->seed;
             record.outputs = marks.seed->position;
         }
-        result.lines.markRun(run, record, marks.seed.has_value(), marks.rangeAssumed);
+        result.lines.markRun(
+            run, record, marks.seed.has_value(), marks.rangeAssumed, marks.urnStart);
     }
 }
 
@@ -191,8 +192,9 @@ void ListOpener::replace(QWidget *parent, NumberListModel *list, ListHistory *hi
     if (!lines)
         return;
     lines->setCapacityForTesting(list->store().capacity());
-    // The next click's run comes from the seed in use.
+    // The next click's run comes from the seed in use, and from a full urn.
     lines->noteSeeding(list->store().seedNoted());
+    lines->noteUrnFilled();
     history->replace(list, std::move(*lines), stepName(QStringLiteral("Öffnen"), oneFile(path)));
 }
 

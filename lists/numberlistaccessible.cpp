@@ -4,6 +4,7 @@
 #include "numberlineaccessible.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
+#include "urn.h"
 
 #include <QItemSelectionModel>
 
@@ -107,6 +108,22 @@ int NumberListAccessible::rowOfChild(int index) const
         --index;
     }
     return index <= children.last - children.first ? children.first + index : children.current;
+}
+
+QString NumberListAccessible::text(QAccessible::Text type) const
+{
+    // The description says first what is left in the urn, where the list draws from one, and
+    // then what the list's tooltip says of its menu.
+    if (type == QAccessible::Description) {
+        const LineStore &store = list()->lines()->store();
+        const QString hint = QAccessibleWidget::text(type);
+        if (const Urn urn(store); urn.isOpen() && !store.urnFilledSinceLastRun()) {
+            const QString left = QString::fromStdString(urn.leftText());
+            return hint.isEmpty() ? left : left + QStringLiteral(". ") + hint;
+        }
+        return hint;
+    }
+    return QAccessibleWidget::text(type);
 }
 
 int NumberListAccessible::childCount() const

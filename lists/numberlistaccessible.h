@@ -38,6 +38,9 @@ public:
     static void announceSelectionChange(
         NumberList *list, const QItemSelection &selected, const QItemSelection &deselected);
 
+    // The description tells how many tickets are left where the list draws from an urn.
+    QString text(QAccessible::Text type) const override;
+
     int childCount() const override;
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;

@@ -2,7 +2,9 @@
 #include "numberlistmodel.h"
 
 #include "elistfullerror.h"
+#include "etoofewnumberserror.h"
 #include "listhistory.h"
+#include "urn.h"
 
 int NumberListModel::rowCount(const QModelIndex &parent) const
 {
@@ -43,6 +45,24 @@ void NumberListModel::noteSeeding(std::uint32_t seed)
 {
     lineStore.noteSeeding(seed);
     emit seedsChanged();
+}
+
+void NumberListModel::noteUrnFilled()
+{
+    lineStore.noteUrnFilled();
+    emit urnFilled();
+}
+
+void NumberListModel::drawFromUrn(const RunRecord &record, std::size_t count)
+{
+    if (count == 0)
+        return;
+    urnPool.follow(lineStore, record.draw.range);
+    // Refused before anything is drawn, so the generator goes on as if not clicked.
+    if (std::int64_t(count) > urnPool.left())
+        throw ETooFewNumbersError(
+            Urn::refusal(std::int64_t(count), urnPool.left(), urnPool.size()));
+    appendRun(record, count, [this] { return urnPool.next(); });
 }
 
 void NumberListModel::makeRoomFor(std::size_t count, std::size_t runCount)

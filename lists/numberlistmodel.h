@@ -4,6 +4,7 @@
 #include "drawrules.h"
 #include "frequencytable.h"
 #include "linestore.h"
+#include "urnpool.h"
 
 #include <QAbstractListModel>
 
@@ -38,10 +39,14 @@ public:
     std::optional<NumberRange> fixedRange() const { return DrawRules::rangeOf(kind); }
 
     // Draws one run as draw says (DrawRules::drawRun) and appends it with its record: the seed
-    // and the outputs of the random generator as the run begins.
+    // and the outputs of the random generator as the run begins. From an urn the run draws on
+    // from the list's urn where it goes on from it (LineStore::continuesUrn); a run asking for
+    // more tickets than are left throws ETooFewNumbersError, and nothing is drawn.
     void drawRun(const RunDraw &draw, std::size_t count)
     {
         const RunRecord record = DrawRules::recordFor(draw);
+        if (draw.fromUrn)
+            return drawFromUrn(record, count);
         DrawRules::drawRun(draw, count,
             [this, &record](std::size_t length, auto &&next) { appendRun(record, length, next); });
     }
@@ -112,6 +117,8 @@ public:
     LineStore replaceLines(LineStore lines);
     // The random generator was started anew from seed: the next run comes from it.
     void noteSeeding(std::uint32_t seed);
+    // The urn was filled again: the next run from an urn draws from a full one.
+    void noteUrnFilled();
 
     const LineStore &store() const { return lineStore; }
     int lineCount() const { return lineStore.lineCount(); }
@@ -125,13 +132,18 @@ public:
 signals:
     // The seeds of the list changed without a line changing: a seed was noted.
     void seedsChanged();
+    // The urn was filled again without a line changing.
+    void urnFilled();
 
 private:
     // LineStore::makeRoomFor, after which the history gives up its oldest steps, one that held
     // lines at a time, for as long as the memory is short and steps are left.
     void makeRoomFor(std::size_t count, std::size_t runCount = 1);
+    void drawFromUrn(const RunRecord &record, std::size_t count);
 
     LineStore lineStore;
+    // What the list's urn holds, kept across clicks and brought up to the store's runs by each.
+    UrnPool urnPool;
     ListHistory *history = nullptr;
     DrawKind kind = DrawKind::Given;
 };

@@ -61,7 +61,8 @@ RunRecord recordFor(const RunDraw &draw);
 // Draws one run as draw says and hands it to append(count, next), where next() gives the run's
 // numbers in order: count numbers, or for "solange bis 6" the rolls up to the first six,
 // whatever count is. Draws nothing for numbers given. Without repetition, count must not pass
-// the size of the range.
+// the size of the range. From an urn it draws as the first run of a full urn does (the shuffle of
+// OhneWiederholung); a run that goes on drawing from an urn draws from the urn's pool (UrnPool).
 template<class Append> void drawRun(const RunDraw &draw, std::size_t count, Append &&append)
 {
     switch (draw.kind) {
@@ -74,7 +75,7 @@ template<class Append> void drawRun(const RunDraw &draw, std::size_t count, Appe
     case DrawKind::Dreistellig:
         return append(count, dreistellig);
     case DrawKind::VonAbisB:
-        if (draw.withoutRepetition)
+        if (draw.withoutRepetition || draw.fromUrn)
             return append(count, OhneWiederholung(draw.range));
         return append(count, [range = draw.range] { return vonabisb(range); });
     case DrawKind::SolangeBis6:

@@ -16,6 +16,7 @@ void LineStatistics::recount(const LineStore &store)
     sameRange = true;
     runCount = 0;
     distinctRunCount = 0;
+    urnRunCount = 0;
     lengthCounts.clear();
     linesPerRange.clear();
     update(store);
@@ -49,8 +50,10 @@ void LineStatistics::update(const LineStore &store)
         lineCount += end - first;
         const std::int64_t length = end - first;
         ++runCount;
-        if (store.isWithoutRepetition(int(run)))
+        if (store.isWithoutRepetition(int(run)) || runList[run].fromUrn)
             ++distinctRunCount;
+        if (runList[run].fromUrn)
+            ++urnRunCount;
         linesPerRange[std::uint32_t(range.lowest) << 16 | range.highest] += length;
         if (std::size_t(length) >= lengthCounts.size())
             lengthCounts.resize(std::size_t(length) + 1, 0);

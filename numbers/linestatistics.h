@@ -41,6 +41,9 @@ public:
     bool oneRange() const { return sameRange; }
     // Whether any run was drawn without repetition.
     bool anyWithoutRepetition() const { return distinctRunCount > 0; }
+    // Whether any run was drawn from an urn ("Ohne Zurücklegen"): the runs of one urn are one
+    // draw without repetition, and each of them is drawn without repetition too.
+    bool anyFromUrn() const { return urnRunCount > 0; }
     // How often a fair draw would bring each number of range, lowest first: the sum, over the
     // ranges that hold the number, of all the lines drawn from that range divided by its size.
     // The lines are summed as whole numbers and divided once per range, so the figures do not
@@ -62,6 +65,7 @@ private:
     bool sameRange = true;
     std::int64_t runCount = 0;
     std::int64_t distinctRunCount = 0;
+    std::int64_t urnRunCount = 0;
     // lengthCounts[n]: the runs of n lines.
     std::vector<std::int64_t> lengthCounts;
     // The lines drawn from each range, keyed by lowest * 65536 + highest.

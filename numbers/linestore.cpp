@@ -70,10 +70,15 @@ void LineStore::makeRoomFor(std::size_t count, std::size_t runCount)
     }
 }
 
-void LineStore::markRun(std::size_t run, const RunRecord &record, bool seedKnown, bool rangeAssumed)
+void LineStore::markRun(
+    std::size_t run, const RunRecord &record, bool seedKnown, bool rangeAssumed, bool urnStart)
 {
     Run &entry = runList.at(run);
     entry.range = record.draw.range;
+    entry.fromUrn = record.draw.fromUrn;
+    entry.urnStart = record.draw.fromUrn
+        && (urnStart || run == 0 || !runList[run - 1].fromUrn
+            || runList[run - 1].range != record.draw.range);
     entry.kind = std::uint64_t(record.draw.kind);
     entry.withoutRepetition = record.draw.withoutRepetition;
     entry.seed = seedKnown ? record.seed : 0;
@@ -103,6 +108,9 @@ void LineStore::appendStore(const LineStore &source)
         Run run = source.runList[k];
         run.first += offset;
         run.newSeeding = run.newSeeding || k == 0;
+        run.urnStart = run.fromUrn && (run.urnStart || k == 0);
+        if (k == 0)
+            run.urnFilledBefore = urnFilled;
         runList.push_back(run);
     }
     source.visitNumbers(0, count, [this](std::span<const std::uint16_t> numbers) {
@@ -115,8 +123,10 @@ void LineStore::appendStore(const LineStore &source)
             lines = stop;
         }
     });
-    // The next click's run comes from the seed in use, not from the file's last.
+    // The next click's run comes from the seed in use, not from the file's last, and from a
+    // full urn.
     seededSinceLastRun = true;
+    urnFilled = true;
 }
 
 void LineStore::clear()
@@ -132,6 +142,12 @@ void LineStore::noteSeeding(std::uint32_t seed)
     nextSeed = seed;
     seededSinceLastRun = true;
     ++seedings;
+}
+
+void LineStore::noteUrnFilled()
+{
+    urnFilled = true;
+    ++urnFillings;
 }
 
 LineStore::Cut LineStore::cutRuns(std::size_t run)
@@ -161,6 +177,11 @@ void LineStore::applyCut(Cut &cut) noexcept
 {
     cut.seeded = seededSinceLastRun;
     cut.seedings = seedings;
+    cut.urnFilled = urnFilled;
+    cut.urnFillings = urnFillings;
+    // The urn is left as it was before the cut's first run: filled anew or not.
+    if (cut.firstRun < runList.size())
+        urnFilled = runList[cut.firstRun].urnFilledBefore != 0;
     if (cut.firstRun == 0) {
         cut.blocks = std::exchange(blocks, {});
         cut.runList = std::exchange(runList, {});
@@ -204,6 +225,7 @@ void LineStore::restoreRuns(Cut cut)
     }
     lines = cut.end;
     seededSinceLastRun = cut.seeded || cut.seedings != seedings;
+    urnFilled = cut.urnFilled || cut.urnFillings != urnFillings;
 }
 
 std::vector<SeedStart> LineStore::seedStarts(bool next) const

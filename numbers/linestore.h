@@ -42,6 +42,14 @@ public:
         int first;
         NumberRange range;
         std::uint32_t seed;
+        // Drawn from an urn ("Ohne Zurücklegen"), and the first run of its urn: the urn was filled
+        // before it. The runs of one urn follow each other, from one urnStart to the next run that
+        // is not from an urn or starts another.
+        std::uint8_t fromUrn : 1;
+        std::uint8_t urnStart : 1;
+        // The urn was filled anew (noteUrnFilled, a file's runs) between the run before and this
+        // one: cutting this run off leaves it filled, as it was before the run.
+        std::uint8_t urnFilledBefore : 1;
         // The outputs since the seeding when the run began: 2^56 is decades of drawing.
         std::uint64_t outputs : 56;
         std::uint64_t kind : 4;
@@ -53,7 +61,10 @@ public:
         // A run read from a file that names no range: the range is the one assumed for it.
         std::uint64_t rangeAssumed : 1;
 
-        RunDraw draw() const { return { DrawKind(kind), range, withoutRepetition != 0 }; }
+        RunDraw draw() const
+        {
+            return { DrawKind(kind), range, withoutRepetition != 0, fromUrn != 0 };
+        }
         RunRecord record() const { return { draw(), seed, outputs }; }
     };
     static_assert(sizeof(Run) == 24);
@@ -93,9 +104,13 @@ public:
         if (count == 0)
             return;
         makeRoomFor(count);
+        const bool urnStart = record.draw.fromUrn && !continuesUrn(record.draw.range);
         runList.push_back({ .first = lineCount(),
             .range = record.draw.range,
             .seed = record.seed,
+            .fromUrn = record.draw.fromUrn,
+            .urnStart = urnStart,
+            .urnFilledBefore = urnFilled,
             .outputs = record.outputs,
             .kind = std::uint64_t(record.draw.kind),
             .withoutRepetition = record.draw.withoutRepetition,
@@ -103,6 +118,7 @@ public:
             .seedUnknown = 0,
             .rangeAssumed = 0 });
         seededSinceLastRun = false;
+        urnFilled = false;
         // Block by block, with the room made above.
         const int end = lines + int(count);
         while (lines < end) {
@@ -129,10 +145,14 @@ public:
     // it: its record, or no seed (seedKnown false), and whether its range was assumed. The run
     // opens a new part of seedStarts() where its seed differs from the run's before, is unknown
     // where that one's was known (or the other way round), or its position does not go on from
-    // there; the runs are marked in order.
-    void markRun(std::size_t run, const RunRecord &record, bool seedKnown, bool rangeAssumed);
+    // there; the runs are marked in order. A run from an urn starts a new one where urnStart says
+    // so, and where it cannot go on from the run before (LineStore::continuesUrn).
+    void markRun(std::size_t run, const RunRecord &record, bool seedKnown, bool rangeAssumed,
+        bool urnStart = false);
     // Appends every line and run of source, each run with its record and marks; the first run
-    // appended opens a new part of seedStarts(), and so does the next run drawn after them.
+    // appended opens a new part of seedStarts(), and so does the next run drawn after them. An
+    // urn of source goes on from none of this store, and the next run drawn from an urn after
+    // them draws from a full one.
     // Throws EListFullError before anything is appended when the lines do not fit.
     void appendStore(const LineStore &source);
     // Empties the store; the seed noted last stays the one the next run comes from.
@@ -164,6 +184,8 @@ public:
         std::size_t firstRun = 0;
         bool seeded = false;
         std::uint64_t seedings = 0;
+        bool urnFilled = false;
+        std::uint64_t urnFillings = 0;
     };
     // Cuts the runs from run on off the store, which keeps its seed, and returns them. Nothing is
     // written: the first block stays shared where the cut falls inside it, and the next append
@@ -195,6 +217,18 @@ public:
     // Notes that the random generator was started anew from seed: the next run opens a new part
     // of seedStarts(), even when seed is the seed before.
     void noteSeeding(std::uint32_t seed);
+    // Notes that the urn is filled again (the draw "Ohne Zurücklegen" was chosen): the next run
+    // from an urn starts a new one, even with the bounds of the urn before.
+    void noteUrnFilled();
+    // Whether a run from an urn of range appended now would go on drawing from the urn of the
+    // last run: that run is from an urn of the same range, and the urn was not filled since.
+    bool continuesUrn(NumberRange range) const
+    {
+        return !runList.empty() && runList.back().fromUrn && runList.back().range == range
+            && !urnFilled;
+    }
+    // Whether the urn was filled since the last run (noteUrnFilled, or a file's runs appended).
+    bool urnFilledSinceLastRun() const { return urnFilled; }
     // The seeds the runs came from, in order, one entry where the generator was started anew
     // (the first at run 0). With next, and where the generator was seeded since the last run or
     // no run is there, the seed noted last for the run to come as well.
@@ -260,5 +294,8 @@ private:
     bool seededSinceLastRun = false;
     // How often a seed was noted: a cut put back sees whether the generator was seeded meanwhile.
     std::uint64_t seedings = 0;
+    // The same for the urn: filled since the last run, and how often it was filled by a note.
+    bool urnFilled = false;
+    std::uint64_t urnFillings = 0;
     int rowLimit = std::numeric_limits<int>::max();
 };

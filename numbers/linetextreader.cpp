@@ -14,6 +14,10 @@ namespace {
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view oldCsvHeader = "Lauf;Zeile;Zahl";
 constexpr std::string_view csvHeader = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle";
+// The values of "Ohne Wiederholung" for a run drawn from an urn: its urn's first run, or one that
+// goes on from the urn of the run before.
+constexpr std::string_view newUrn = "neue Urne";
+constexpr std::string_view sameUrn = "aus der Urne";
 constexpr std::int64_t largestRun = std::numeric_limits<int>::max();
 
 unsigned digitAt(const char *p)
@@ -528,10 +532,16 @@ void LineTextReader::addCsvRow(std::int64_t runNumber, std::uint16_t counter, st
             range = named;
             marks.rangeAssumed = false;
         }
-        if (fields[2] == "ja")
+        if (fields[2] == "ja") {
             marks.withoutRepetition = true;
-        else if (!fields[2].empty() && fields[2] != "nein")
-            fail("Ohne Wiederholung ist " + quoted(fields[2]) + " statt „ja“ oder „nein“.");
+        } else if (fields[2] == newUrn || fields[2] == sameUrn) {
+            marks.withoutRepetition = true;
+            marks.fromUrn = true;
+            marks.urnStart = fields[2] == newUrn;
+        } else if (!fields[2].empty() && fields[2] != "nein") {
+            fail("Ohne Wiederholung ist " + quoted(fields[2])
+                + " statt „ja“, „nein“, „neue Urne“ oder „aus der Urne“.");
+        }
         if (marks.withoutRepetition && !rangePerRun)
             fail("Die Liste zieht nicht ohne Wiederholung.");
         const auto seed = numberField<std::uint32_t>(fields[3], 4294967295u, valid);
@@ -549,6 +559,14 @@ void LineTextReader::addCsvRow(std::int64_t runNumber, std::uint16_t counter, st
     }
     if (inRun)
         endRun();
+    if (marks.fromUrn && !marks.urnStart) {
+        const bool goesOn = !result.marks.empty() && result.marks.back().fromUrn
+            && result.lines.runs().back().range == range;
+        if (!goesOn)
+            fail("Lauf " + std::to_string(runNumber)
+                + " ist „aus der Urne“ des Laufs davor, doch der ist nicht aus einer Urne von "
+                + rangeText(range) + " gezogen; die erste Zeile einer Urne sagt „neue Urne“.");
+    }
     csvRun = runNumber;
     startRun(range, marks);
     addNumber(number);
@@ -560,8 +578,18 @@ void LineTextReader::startRun(NumberRange range, const RunMarks &marks)
     runRange = range;
     runMarks = marks;
     nextCounter = 1;
-    if (marks.withoutRepetition && seen.empty())
+    if (marks.withoutRepetition && !marks.fromUrn && seen.empty())
         seen.resize(65536 / 64);
+    if (marks.urnStart) {
+        if (urnSeen.empty())
+            urnSeen.resize(65536 / 64);
+        // The tickets of the urn before, which lie in the store now, go back.
+        result.lines.visitNumbers(urnBegin, urnEnd, [this](std::span<const std::uint16_t> numbers) {
+            for (const std::uint16_t number : numbers)
+                urnSeen[number / 64] = 0;
+        });
+        urnBegin = urnEnd = result.lines.lineCount();
+    }
     plainRun = !marks.withoutRepetition;
     runRoom = std::size_t(std::max<std::int64_t>(lineLimit - result.lines.lineCount(), 0));
 }
@@ -574,7 +602,15 @@ void LineTextReader::addNumber(std::uint16_t number)
     if (unsigned(number - runRange.lowest) > unsigned(runRange.highest - runRange.lowest))
         fail("Die Zahl " + std::to_string(number) + " liegt nicht im Bereich "
             + (rangePerRun ? "des Laufs, " : "der Liste, ") + rangeText(runRange) + ".");
-    if (runMarks.withoutRepetition) {
+    if (runMarks.fromUrn) {
+        std::uint64_t &bits = urnSeen[number / 64];
+        const std::uint64_t bit = std::uint64_t(1) << (number % 64);
+        if ((bits & bit) != 0)
+            fail("Die Zahl " + std::to_string(number)
+                + " ist aus dieser Urne schon gezogen; ohne Zurücklegen kommt jedes Los nur "
+                  "einmal vor.");
+        bits |= bit;
+    } else if (runMarks.withoutRepetition) {
         std::uint64_t &bits = seen[number / 64];
         const std::uint64_t bit = std::uint64_t(1) << (number % 64);
         if ((bits & bit) != 0)
@@ -595,11 +631,16 @@ void LineTextReader::endRun()
 {
     // The line limit is checked line by line, so the store refuses a run only when memory runs
     // out: that EListFullError goes to the caller as it is, as a click's would.
+    // A run that starts an urn does so even where the urn before had the same bounds.
+    if (runMarks.urnStart)
+        result.lines.noteUrnFilled();
     result.lines.appendRun(
-        runSize, runRange, [next = run.data()]() mutable { return *next++; },
-        runMarks.withoutRepetition);
+        RunRecord { { DrawKind::Given, runRange, runMarks.withoutRepetition, runMarks.fromUrn } },
+        runSize, [next = run.data()]() mutable { return *next++; });
     result.marks.push_back(runMarks);
-    if (runMarks.withoutRepetition)
+    if (runMarks.fromUrn)
+        urnEnd = result.lines.lineCount();
+    else if (runMarks.withoutRepetition)
         for (std::size_t k = 0; k < runSize; ++k)
             seen[run[k] / 64] = 0;
     runSize = 0;

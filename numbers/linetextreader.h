@@ -40,6 +40,10 @@ public:
     struct RunMarks
     {
         bool withoutRepetition = false;
+        // Drawn from an urn ("Ohne Zurücklegen", withoutRepetition too), and the first run of its
+        // urn; a run from an urn that is not the first goes on from the urn of the run before.
+        bool fromUrn = false;
+        bool urnStart = false;
         std::optional<RunSeed> seed;
         // The run's range is the one the caller gave, not one the file names.
         bool rangeAssumed = false;
@@ -161,4 +165,8 @@ private:
     } prefix;
     // The numbers a run without repetition has given, one bit each.
     std::vector<std::uint64_t> seen;
+    // The same for the runs of an urn, and the rows of the store that hold the urn's tickets.
+    std::vector<std::uint64_t> urnSeen;
+    int urnBegin = 0;
+    int urnEnd = 0;
 };

@@ -103,8 +103,11 @@ void LineTextWriter::formRunColumns()
     out = std::to_chars(out, end, range.lowest).ptr;
     *out++ = ';';
     out = std::to_chars(out, end, range.highest).ptr;
-    const std::string_view repetition
-        = store.isWithoutRepetition(int(run)) ? std::string_view(";ja;") : ";nein;";
+    const LineStore::Run &entry = store.runs()[run];
+    const std::string_view repetition = entry.fromUrn
+        ? (entry.urnStart ? std::string_view(";neue Urne;") : ";aus der Urne;")
+        : store.isWithoutRepetition(int(run)) ? std::string_view(";ja;")
+                                              : ";nein;";
     out = std::copy(repetition.begin(), repetition.end(), out);
     if (const std::optional<RunSeed> seed = runSeeds ? runSeeds(int(run)) : std::nullopt) {
         out = std::to_chars(out, end, seed->seed).ptr;

@@ -15,7 +15,9 @@
 // - Csv: a header "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle", then one row per
 //   line: its run (1 for the first click since the list was last emptied), its counter and its
 //   number; then, on the first row of each run written and empty on every other row, what the
-//   run was drawn from: its range (Von, Bis), "ja" or "nein" for drawn without repetition, and
+//   run was drawn from: its range (Von, Bis), "ja" or "nein" for drawn without repetition ("neue
+//   Urne" for a run from an urn that began it, "aus der Urne" for one that goes on from the urn
+//   of the run before), and
 //   the seed the generator was started from and the generator's position in that seeding when
 //   the run began (Startwert, Stelle; both empty where the seed is not known). The first three
 //   columns are those of files saved before the others were added, so a spreadsheet reads both.

@@ -16,12 +16,15 @@ enum class DrawKind : std::uint8_t {
     SolangeBis6,
 };
 
-// How a run's numbers were drawn: the kind of draw, the range, with or without repetition.
+// How a run's numbers were drawn: the kind of draw, the range, with or without repetition, and
+// whether from an urn ("Ohne Zurücklegen": the tickets of the runs before it that were drawn from
+// the same urn stay out). A run from an urn is drawn without repetition too.
 struct RunDraw
 {
     DrawKind kind = DrawKind::Given;
     NumberRange range;
     bool withoutRepetition = false;
+    bool fromUrn = false;
 
     friend bool operator==(const RunDraw &, const RunDraw &) = default;
 };

@@ -13,6 +13,7 @@
 #include "numberlistmodel.h"
 #include "pageheader.h"
 #include "printpreview.h"
+#include "urn.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -90,6 +91,7 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     , frequencyView(tableView(frequencies, QStringLiteral("Häufigkeiten"), this))
     , verdict(new QLabel(this))
     , seed(new QLabel(this))
+    , urn(new QLabel(this))
     , chart(new FrequencyChart(this))
     , history(kind == FrequencyTable::Kind::RunLengths ? ShareHistory::Measure::MeanRunLength
                                                        : ShareHistory::Measure::Shares)
@@ -102,11 +104,15 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     verdict->setWordWrap(true);
     verdict->setAccessibleName(QStringLiteral("Bewertung"));
     seed->setAccessibleName(QStringLiteral("Startwert"));
+    urn->setObjectName(QStringLiteral("urne"));
+    urn->setAccessibleName(QStringLiteral("Urne"));
     showSeeds();
     // A new seed shows at once, as does the emptied list's; a click changes no seed the window
     // shows until the list's lines are counted.
     connect(list->lines(), &NumberListModel::seedsChanged, this,
         [this] { EventTrap::run(this, [this] { showSeeds(); }); });
+    connect(list->lines(), &NumberListModel::urnFilled, this,
+        [this] { EventTrap::run(this, [this] { showUrn(); }); });
     keyFigureView->setMinimumHeight(keyFigureView->horizontalHeader()->sizeHint().height()
         + keyFigures->rowCount() * keyFigureView->verticalHeader()->defaultSectionSize() + 4);
     keyFigureView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -114,6 +120,7 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     auto *figures = new QVBoxLayout;
     figures->addWidget(keyFigureView);
     figures->addWidget(verdict);
+    figures->addWidget(urn);
     figures->addWidget(frequencyView, 1);
     figures->addWidget(seed);
     // Under the figures: "Drucken…", the print preview of the window's contents, and "Hilfe", the
@@ -244,6 +251,16 @@ void StatisticsWindow::showSeeds()
     if (!assumed.isEmpty())
         text += u'\n' + assumed;
     seed->setText(text);
+    showUrn();
+}
+
+void StatisticsWindow::showUrn()
+{
+    const LineStore &store = list->lines()->store();
+    const Urn drawnFrom(store);
+    const bool open = drawnFrom.isOpen() && !store.urnFilledSinceLastRun();
+    urn->setText(open ? QString::fromStdString(drawnFrom.leftText()) : QString());
+    urn->setVisible(open);
 }
 
 bool StatisticsWindow::showsHistory() const
@@ -298,7 +315,11 @@ void StatisticsWindow::count()
     showSeeds();
     keyFigures->setFigures(statistics, *table);
     frequencies->setTable(table);
-    verdict->setText(sentence(*table));
+    verdict->setText(
+        table->verdict() == FrequencyTable::Verdict::WithoutRepetition && statistics.anyFromUrn()
+            ? QStringLiteral("Der Test setzt voneinander unabhängige Ziehungen voraus; Lose "
+                             "ohne Zurücklegen sind das nicht, daher entfällt er.")
+            : sentence(*table));
     chart->setTable(*table, *frequencies);
     if (showsHistory())
         showHistory();
@@ -310,8 +331,12 @@ void StatisticsWindow::showHistory()
     const bool withBand = !statistics.anyWithoutRepetition();
     historyChart->setHistory(history, withBand);
     historyNote->setVisible(!withBand);
-    historyNote->setText(withBand
-            ? QString()
+    historyNote->setText(withBand ? QString()
+            : statistics.anyFromUrn()
+            ? QStringLiteral("Ohne Zurücklegen gezogene Lose sind nicht voneinander "
+                             "unabhängig, daher fehlt das 95-%-Band: Es gilt nur für unabhängige "
+                             "Ziehungen. Ihre Anteile nähern sich dem fairen Anteil trotzdem, "
+                             "sogar schneller als bei unabhängigen Ziehungen.")
             : QStringLiteral("Ohne Wiederholung gezogene Zahlen sind nicht voneinander "
                              "unabhängig, daher fehlt das 95-%-Band: Es gilt nur für unabhängige "
                              "Ziehungen. Ihre Anteile nähern sich dem fairen Anteil trotzdem, "

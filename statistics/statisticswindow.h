@@ -60,6 +60,8 @@ private:
     void showHistory();
     // Shows which seeds the list's runs came from, and the seed its next run comes from.
     void showSeeds();
+    // How many tickets the list's urn has left, where it draws from one.
+    void showUrn();
 
     NumberList *list;
     FrequencyTable::Kind kind;
@@ -71,6 +73,8 @@ private:
     CopyableTableView *frequencyView;
     QLabel *verdict;
     QLabel *seed;
+    // How many tickets are left where the list draws from an urn.
+    QLabel *urn;
     FrequencyChart *chart;
     // The charts on tabs, the "Verlauf" and the button that saves the one shown.
     ShareHistory history;

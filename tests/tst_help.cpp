@@ -47,6 +47,7 @@ private slots:
     void findGoesOnFromMatchToMatch();
     void controlsTellWhatTheyDoAndWhereTheMenuIs_data();
     void controlsTellWhatTheyDoAndWhereTheMenuIs();
+    void aListKeepsItsOwnDescriptionBeforeTheHint();
 
 private:
     void askFrom(const QString &where);
@@ -376,6 +377,20 @@ void TestHelp::controlsTellWhatTheyDoAndWhereTheMenuIs()
     QCOMPARE(accessible->text(QAccessible::Description), hint);
     QVERIFY(!accessible->text(QAccessible::Name).isEmpty());
     QVERIFY(accessible->text(QAccessible::Name) != hint);
+}
+
+void TestHelp::aListKeepsItsOwnDescriptionBeforeTheHint()
+{
+    // A list drawing from an urn says what is left in it, and then where its menu is.
+    auto *list = form->findChild<NumberList *>(QStringLiteral("ListBox4"));
+    chooseFromContextMenu(list, QStringLiteral("Ohne Zurücklegen"));
+    form->findChild<QLineEdit *>(QStringLiteral("e_a"))->setText(QStringLiteral("1"));
+    form->findChild<QLineEdit *>(QStringLiteral("e_b"))->setText(QStringLiteral("20"));
+    form->findChild<QLineEdit *>(QStringLiteral("e_anzahl"))->setText(QStringLiteral("3"));
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("b_vonabisb")), Qt::LeftButton);
+    QCOMPARE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Description),
+        QStringLiteral("Noch 17 von 20 Losen. ") + list->toolTip());
+    QVERIFY(list->toolTip().startsWith(QStringLiteral("Im Kontextmenü")));
 }
 
 QTEST_MAIN(TestHelp)

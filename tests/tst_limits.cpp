@@ -10,6 +10,8 @@
 #include "listsaver.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
+#include "oracle.h"
+#include "random.h"
 #include "savedfiles.h"
 #include "savedialog.h"
 #include "statisticswindow.h"
@@ -37,6 +39,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <numeric>
 #include <vector>
 
 #include <dlfcn.h>
@@ -546,6 +549,8 @@ private slots:
     void clickFailingEachAllocation_data();
     void clickFailingEachAllocation();
     void clickWithStatisticsOpenFailingEachAllocation();
+    void urnClickFailingEachAllocation_data();
+    void urnClickFailingEachAllocation();
     void undoAndRedoFailingEachAllocation_data();
     void clickAfterClearFailingEachAllocation();
     void undoAndRedoFailingEachAllocation();
@@ -893,6 +898,75 @@ void TestLimits::clickFailingEachAllocation()
                     qPrintable(after[k].lastLine));
                 if (anzahl == 0)
                     QVERIFY(after[k].lastLine.endsWith(QStringLiteral(":  6")));
+            }
+        });
+}
+
+void TestLimits::urnClickFailingEachAllocation_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<bool>("undone");
+    // The urn's pool is kept between clicks: a click that goes on from it only draws, one of
+    // other bounds fills a new pool first, and one after an undo takes tickets back.
+    QTest::newRow("goes on from the urn") << 500 << false;
+    QTest::newRow("other bounds, a new urn") << 400 << false;
+    QTest::newRow("after an undo") << 500 << true;
+}
+
+// A click "Ohne Zurücklegen" short of memory draws nothing: the list stays as it was, and the
+// click that gets through draws the very tickets the oracle predicts, so no failed one moved the
+// generator or left the urn's pool astray.
+void TestLimits::urnClickFailingEachAllocation()
+{
+    QFETCH(int, before);
+    QFETCH(bool, undone);
+    chooseFromContextMenu(list("ListBox4"), QStringLiteral("Ohne Zurücklegen"));
+    constexpr std::uint32_t seed = 4711;
+    SeedWith(seed);
+    Oracle oracle(seed);
+    setField("e_a", QStringLiteral("1"));
+    setField("e_b", QString::number(before));
+    setField("e_anzahl", QStringLiteral("30"));
+    QTest::mouseClick(button(QStringLiteral("b_vonabisb")), Qt::LeftButton);
+    std::vector<int> drawn = oracle.withoutRepetition(1, before, 30);
+    if (undone) {
+        setField("e_anzahl", QStringLiteral("9"));
+        QTest::mouseClick(button(QStringLiteral("b_vonabisb")), Qt::LeftButton);
+        form->history()->undo();
+        oracle.skip(2 * 9);
+        // A click of another list discards the step to redo, which the history would otherwise
+        // give up to make room for the click under test.
+        setField("e_anzahl", QStringLiteral("1"));
+        QTest::mouseClick(button(QStringLiteral("b_von0bis10")), Qt::LeftButton);
+        oracle.skip(1);
+    }
+    if (before != 500)
+        drawn.clear();
+    setField("e_b", QStringLiteral("500"));
+    setField("e_anzahl", QStringLiteral("5"));
+    const ListState unchanged = consistentState("ListBox4");
+    QPushButton *target = button(QStringLiteral("b_vonabisb"));
+
+    failEachAllocation([target] { QTest::mouseClick(target, Qt::LeftButton); },
+        [&](bool failed) {
+            const ListState after = consistentState("ListBox4");
+            if (failed) {
+                QCOMPARE(after, unchanged);
+                return;
+            }
+            QCOMPARE(after.runs, unchanged.runs + 1);
+            // The tickets left in the urn, drawn as one click of 35 from a full urn would.
+            std::vector<int> pool(500);
+            std::iota(pool.begin(), pool.end(), 1);
+            for (std::size_t k = 0; k < drawn.size(); ++k)
+                std::swap(
+                    pool[k], *std::find(pool.begin() + std::ptrdiff_t(k), pool.end(), drawn[k]));
+            const LineStore &store = list("ListBox4")->lines()->store();
+            for (int k = 0; k < 5; ++k) {
+                const int at = int(drawn.size()) + k;
+                std::swap(
+                    pool[std::size_t(at)], pool[std::size_t(at + oracle.remainder(500 - at))]);
+                QCOMPARE(int(store.numberAt(store.lineCount() - 5 + k)), pool[std::size_t(at)]);
             }
         });
 }

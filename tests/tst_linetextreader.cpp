@@ -109,11 +109,29 @@ Marks marksOf(bool withoutRepetition, std::optional<RunSeed> seed = {}, bool ran
     return marks;
 }
 
+// A run from an urn, the first of its urn or one that goes on from the urn before.
+Marks urnMarks(bool urnStart, std::optional<RunSeed> seed = {})
+{
+    Marks marks = marksOf(true, seed);
+    marks.fromUrn = true;
+    marks.urnStart = urnStart;
+    return marks;
+}
+
 void appendRun(Saved &list, std::vector<std::uint16_t> numbers, NumberRange range, Marks marks = {})
 {
     list.lines.appendRun(
         numbers.size(), range, [next = numbers.begin()]() mutable { return *next++; },
         marks.withoutRepetition);
+    if (marks.fromUrn) {
+        RunRecord record { { DrawKind::Given, range, true, true } };
+        if (marks.seed) {
+            record.seed = marks.seed->seed;
+            record.outputs = marks.seed->position;
+        }
+        list.lines.markRun(
+            list.lines.runs().size() - 1, record, marks.seed.has_value(), false, marks.urnStart);
+    }
     list.marks.push_back(marks);
 }
 
@@ -148,6 +166,15 @@ Saved sampleList(List list)
             wraps[k] = std::uint16_t(k);
         appendRun(saved, wraps, { 0, 65535 }, marksOf(false, RunSeed { 0, 12 }));
         appendRun(saved, { 20 }, { 20, 20 });
+        // Urns of 1 to 10 across runs, a second one filled anew with a ticket of the first, one
+        // ended by a run with repetition, and one of a single ticket.
+        appendRun(saved, { 3, 7 }, { 1, 10 }, urnMarks(true, RunSeed { 9, 4 }));
+        appendRun(saved, { 1 }, { 1, 10 }, urnMarks(false, RunSeed { 9, 8 }));
+        appendRun(saved, { 10, 2, 4 }, { 1, 10 }, urnMarks(false));
+        appendRun(saved, { 3 }, { 1, 10 }, urnMarks(true));
+        appendRun(saved, { 3, 3 }, { 1, 10 });
+        appendRun(saved, { 7 }, { 1, 10 }, urnMarks(true));
+        appendRun(saved, { 65535 }, { 65535, 65535 }, urnMarks(true));
         break;
     }
     case List::SolangeBis6: {
@@ -434,7 +461,33 @@ void TestLineTextReader::rejectsWhatIsNoList_data()
         << "Zeile 4: Die Zahl 3 kommt im Lauf ohne Wiederholung schon vor.";
     QTest::newRow("CSV: without repetition neither ja nor nein")
         << vonabisb << header + row({ "1;1;3;1;6;vielleicht;;" })
-        << "Zeile 2: Ohne Wiederholung ist „vielleicht“ statt „ja“ oder „nein“.";
+        << "Zeile 2: Ohne Wiederholung ist „vielleicht“ statt „ja“, „nein“, „neue Urne“ oder „aus "
+           "der Urne“.";
+    QTest::newRow("CSV: a ticket drawn twice from one urn")
+        << vonabisb
+        << header + row({ "1;1;3;1;6;neue Urne;;", "2;1;4;1;6;aus der Urne;;", "2;2;3;;;;;" })
+        << "Zeile 4: Die Zahl 3 ist aus dieser Urne schon gezogen; ohne Zurücklegen kommt jedes "
+           "Los nur einmal vor.";
+    QTest::newRow("CSV: a ticket twice in an urn's first run")
+        << vonabisb << header + row({ "1;1;5;1;6;neue Urne;;", "1;2;5;;;;;" })
+        << "Zeile 3: Die Zahl 5 ist aus dieser Urne schon gezogen; ohne Zurücklegen kommt jedes "
+           "Los nur einmal vor.";
+    QTest::newRow("CSV: an urn ended by a run with repetition goes on")
+        << vonabisb
+        << header + row({ "1;1;3;1;6;neue Urne;;", "2;1;4;1;6;nein;;", "3;1;5;1;6;aus der Urne;;" })
+        << "Zeile 4: Lauf 3 ist „aus der Urne“ des Laufs davor, doch der ist nicht aus einer Urne "
+           "von 1 bis 6 gezogen; die erste Zeile einer Urne sagt „neue Urne“.";
+    QTest::newRow("CSV: an urn goes on with other bounds")
+        << vonabisb << header + row({ "1;1;3;1;6;neue Urne;;", "2;1;4;1;7;aus der Urne;;" })
+        << "Zeile 3: Lauf 2 ist „aus der Urne“ des Laufs davor, doch der ist nicht aus einer Urne "
+           "von 1 bis 7 gezogen; die erste Zeile einer Urne sagt „neue Urne“.";
+    QTest::newRow("CSV: the first run goes on from an urn")
+        << vonabisb << header + row({ "1;1;3;1;6;aus der Urne;;" })
+        << "Zeile 2: Lauf 1 ist „aus der Urne“ des Laufs davor, doch der ist nicht aus einer Urne "
+           "von 1 bis 6 gezogen; die erste Zeile einer Urne sagt „neue Urne“.";
+    QTest::newRow("CSV: an urn in a list of fixed bounds")
+        << von0bis10 << header + row({ "1;1;3;0;10;neue Urne;;" })
+        << "Zeile 2: Die Liste zieht nicht ohne Wiederholung.";
     QTest::newRow("CSV: seed past 32 bits")
         << vonabisb << header + row({ "1;1;3;1;6;nein;4294967296;0" })
         << "Zeile 2: Startwert „4294967296“ ist keine Zahl von 0 bis 4294967295.";

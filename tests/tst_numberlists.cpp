@@ -376,7 +376,9 @@ void TestNumberLists::contextMenusOfferTheDrawAndTheSeed()
     for (const char *list : { "ListBox1", "ListBox2", "ListBox3", "ListBox5" })
         QCOMPARE(contextMenu(list), (common + QStringList { "Startwert…", "", "Hilfe" }));
     QCOMPARE(contextMenu("ListBox4"),
-        (common + QStringList { "Ohne Wiederholung", "Startwert…", "", "Hilfe" }));
+        (common
+            + QStringList { "Mit Wiederholung", "Ohne Wiederholung", "Ohne Zurücklegen",
+                "Startwert…", "", "Hilfe" }));
     // Checking the entry is what the next click of "a bis b" reads.
     contextMenu("ListBox4", QStringLiteral("Ohne Wiederholung"));
     QVERIFY(form->findChild<QAction *>(QStringLiteral("ohneWiederholung"))->isChecked());

@@ -77,6 +77,7 @@ private slots:
     void historyFollowsTheListOnItsOwnTab();
     void historyOfRunLengthsSettlesOnSix();
     void historyWithoutRepetitionSaysWhyItHasNoBand();
+    void anUrnIsOneDrawWithoutRepetition();
     void savesTheChartShown_data();
     void savesTheChartShown();
     void chartSaveCancelledOrFailed();
@@ -687,6 +688,41 @@ void TestStatisticsWindow::historyWithoutRepetitionSaysWhyItHasNoBand()
     QVERIFY(history.line(QStringLiteral("Fairer Anteil 41–49")));
     QVERIFY(window->findChild<HistoryChart *>()->accessibleDescription().contains(
         QStringLiteral("41–49 bei 18,4 %, fair wären 18,4 %.")));
+}
+
+void TestStatisticsWindow::anUrnIsOneDrawWithoutRepetition()
+{
+    chooseFromContextMenu(list("ListBox4"), QStringLiteral("Ohne Zurücklegen"));
+    form->findChild<QLineEdit *>(QStringLiteral("e_a"))->setText(QStringLiteral("1"));
+    form->findChild<QLineEdit *>(QStringLiteral("e_b"))->setText(QStringLiteral("500"));
+    click("b_vonabisb", QStringLiteral("3"));
+    click("b_vonabisb", QStringLiteral("4"));
+    StatisticsWindow *window = openStatistics("ListBox4");
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
+    const auto label = [window](const QString &name) {
+        for (QLabel *candidate : window->findChildren<QLabel *>())
+            if (candidate->accessibleName() == name)
+                return candidate;
+        return static_cast<QLabel *>(nullptr);
+    };
+    QCOMPARE(label(QStringLiteral("Bewertung"))->text(),
+        QStringLiteral("Der Test setzt voneinander unabhängige Ziehungen voraus; Lose ohne "
+                       "Zurücklegen sind das nicht, daher entfällt er."));
+    QLabel *urn = label(QStringLiteral("Urne"));
+    QCOMPARE(urn->text(), QStringLiteral("Noch 493 von 500 Losen"));
+    QVERIFY(urn->isVisible());
+    // The urn's runs count as any run: seven lines of 1 to 500.
+    QCOMPARE(column(table(window, QStringLiteral("Kennzahlen")), 1).first(), QStringLiteral("7"));
+    click("b_vonabisb", QStringLiteral("493"));
+    QTRY_COMPARE(urn->text(), QStringLiteral("Noch 0 von 500 Losen"));
+    // Chosen anew, the urn is full before the next click, and the window says nothing of it.
+    chooseFromContextMenu(list("ListBox4"), QStringLiteral("Mit Wiederholung"));
+    chooseFromContextMenu(list("ListBox4"), QStringLiteral("Ohne Zurücklegen"));
+    QTRY_VERIFY(!urn->isVisible());
+    click("b_loeschen");
+    click("b_vonabisb", QStringLiteral("2"));
+    QTRY_COMPARE(urn->text(), QStringLiteral("Noch 498 von 500 Losen"));
 }
 
 void TestStatisticsWindow::savesTheChartShown_data()

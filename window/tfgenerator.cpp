@@ -18,6 +18,7 @@
 #include "strtoint.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QIcon>
 #include <QLocale>
 
@@ -49,7 +50,9 @@ QString stepName(const RunDraw &draw, int lines)
         return count + (one ? QStringLiteral(" Zahl ") : QStringLiteral(" Zahlen "))
             + QString::number(draw.range.lowest) + QStringLiteral(" bis ")
             + QString::number(draw.range.highest)
-            + (draw.withoutRepetition ? QStringLiteral(" ohne Wiederholung") : QString());
+            + (draw.fromUrn                  ? QStringLiteral(" ohne Zurücklegen")
+                    : draw.withoutRepetition ? QStringLiteral(" ohne Wiederholung")
+                                             : QString());
     case DrawKind::SolangeBis6:
         return QStringLiteral("solange bis 6: ") + count
             + (one ? QStringLiteral(" Wurf") : QStringLiteral(" Würfe"));
@@ -124,10 +127,42 @@ Tfgenerator::Tfgenerator(QWidget *parent)
     ListBox3->lines()->setDrawKind(DrawKind::Dreistellig);
     ListBox4->lines()->setDrawKind(DrawKind::VonAbisB);
     ListBox5->lines()->setDrawKind(DrawKind::SolangeBis6);
-    auto *ohneWiederholung = new QAction(QStringLiteral("Ohne Wiederholung"), ListBox4);
-    ohneWiederholung->setObjectName(QStringLiteral("ohneWiederholung"));
-    ohneWiederholung->setCheckable(true);
-    ListBox4->addOption(ohneWiederholung);
+    // How "a bis b" draws: three exclusive entries, for the program's run. "Ohne Wiederholung"
+    // holds within a click; "Ohne Zurücklegen" across clicks, from an urn that is filled when the
+    // entry is chosen, when the list is emptied and when a click's bounds are another urn's.
+    auto *modes = new QActionGroup(ListBox4);
+    const auto addMode = [this, modes](const QString &text, const QString &name) {
+        auto *mode = new QAction(text, ListBox4);
+        mode->setObjectName(name);
+        mode->setCheckable(true);
+        modes->addAction(mode);
+        ListBox4->addOption(mode);
+        return mode;
+    };
+    auto *mitWiederholung
+        = addMode(QStringLiteral("Mit Wiederholung"), QStringLiteral("mitWiederholung"));
+    addMode(QStringLiteral("Ohne Wiederholung"), QStringLiteral("ohneWiederholung"));
+    auto *ohneZuruecklegen
+        = addMode(QStringLiteral("Ohne Zurücklegen"), QStringLiteral("ohneZuruecklegen"));
+    mitWiederholung->setChecked(true);
+    for (QAction *mode : modes->actions())
+        connect(mode, &QAction::toggled, this, [this, modes, mitWiederholung](bool on) {
+            // An entry unchecked by a program leaves none checked: the draw is with repetition
+            // then, and the menu says so once the group has settled (an entry unchecks within
+            // the group's own change when another is checked).
+            if (!on)
+                QMetaObject::invokeMethod(
+                    this,
+                    [modes, mitWiederholung] {
+                        if (modes->checkedAction() == nullptr)
+                            mitWiederholung->setChecked(true);
+                    },
+                    Qt::QueuedConnection);
+        });
+    connect(ohneZuruecklegen, &QAction::toggled, this, [this](bool on) {
+        if (on)
+            ListBox4->lines()->noteUrnFilled();
+    });
     // A run opened from a file that names no range is taken to come from the fields a and b.
     // While the fields hold no bounds, only files that name their runs' bounds open.
     ListBox4->setAssumedRange([this]() -> std::optional<NumberRange> {
@@ -253,10 +288,12 @@ void Tfgenerator::b_vonabisbClick(QObject *)
     const std::uint16_t a = readWord(e_a);
     const std::uint16_t b = readWord(e_b);
     const std::uint16_t anzahl = readWord(e_anzahl);
+    const bool fromUrn = drawsFromUrn();
     const RunDraw draw { DrawKind::VonAbisB, DrawRules::vonabisbRange(a, b),
-        drawsWithoutRepetition() };
-    // Refused before anything is drawn, so the generator goes on as if not clicked.
-    if (draw.withoutRepetition && anzahl > DrawRules::sizeOf(draw.range))
+        fromUrn || drawsWithoutRepetition(), fromUrn };
+    // Refused before anything is drawn, so the generator goes on as if not clicked; an urn
+    // refuses a click that asks for more than it holds when the click's run is drawn.
+    if (draw.withoutRepetition && !fromUrn && anzahl > DrawRules::sizeOf(draw.range))
         throw ETooFewNumbersError("Ohne Wiederholung lassen sich nicht " + std::to_string(anzahl)
             + " Zahlen ziehen: Zwischen " + std::to_string(draw.range.lowest) + " und "
             + std::to_string(draw.range.highest) + " liegen nur "
@@ -267,6 +304,11 @@ void Tfgenerator::b_vonabisbClick(QObject *)
 bool Tfgenerator::drawsWithoutRepetition() const
 {
     return ListBox4->findChild<QAction *>(QStringLiteral("ohneWiederholung"))->isChecked();
+}
+
+bool Tfgenerator::drawsFromUrn() const
+{
+    return ListBox4->findChild<QAction *>(QStringLiteral("ohneZuruecklegen"))->isChecked();
 }
 
 void Tfgenerator::b_wuerfelzahlenClick(QObject *)

@@ -46,6 +46,8 @@ private:
     void chooseSeed();
     // Whether "a bis b" draws without repetition ("Ohne Wiederholung" in its list's menu).
     bool drawsWithoutRepetition() const;
+    // Whether it draws from an urn ("Ohne Zurücklegen").
+    bool drawsFromUrn() const;
     // Notes in every list that its next run comes from seed.
     void noteSeed(std::uint32_t seed);
     // Draws a run into list as one step of the history.

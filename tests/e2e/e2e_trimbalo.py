@@ -249,8 +249,7 @@ class EndToEnd(unittest.TestCase):
                 self.accessible(name, role)
         # What a screen reader hears beside the name: what a button draws, and where a list's
         # features are.
-        menu = ("Im Kontextmenü (rechte Maustaste, Menütaste oder Umschalt+F10): Statistik, "
-                "Speichern, Öffnen, Drucken und der Startwert")
+        menu = self.MENU_HINT
         for name, role, description in [
                 ("0 bis 10", "push button", "Zahlen von 0 bis 10"),
                 ("Würfelzahlen", "push button", "Zahlen von 1 bis 6"),
@@ -368,13 +367,17 @@ class EndToEnd(unittest.TestCase):
 
     MENU = ["Kopieren", "Alle kopieren", "Speichern unter…", "Öffnen…", "Hinzufügen…", "Drucken…", "Statistik…"]
     MENU_END = ["Startwert…", "Hilfe"]
+    # Each list's tooltip, which a screen reader hears as its description.
+    MENU_HINT = ("Im Kontextmenü (rechte Maustaste, Menütaste oder Umschalt+F10): Statistik, "
+                 "Speichern, Öffnen, Drucken und der Startwert")
 
     def choose_from_context_menu(self, list_name, entry):
         """Opens the list's context menu with the right button and chooses entry. A popup menu
         is no child of the program for the accessibility bus, so the entry is found by the
-        keyboard, counting from the menu's end ("Ohne Wiederholung" stands before "Startwert…"
+        keyboard, counting from the menu's end (the three ways to draw stand before "Startwert…"
         in the list of "a bis b")."""
-        entries = self.MENU + (["Ohne Wiederholung"] if list_name == "Liste a bis b" else [])
+        entries = self.MENU + (["Mit Wiederholung", "Ohne Wiederholung", "Ohne Zurücklegen"]
+                               if list_name == "Liste a bis b" else [])
         entries += self.MENU_END
         self.choose_from_menu_end(list_name, len(entries) - entries.index(entry))
 
@@ -900,11 +903,37 @@ class EndToEnd(unittest.TestCase):
         wait_for(lambda: self.dialog_window() is None, what="the error dialog to close")
         self.assertEqual(self.list_lines("Liste a bis b"), expected)
 
-        # Unchecked again: the draw with repetition, from where the generator is.
-        self.choose_from_context_menu("Liste a bis b", "Ohne Wiederholung")
+        # "Mit Wiederholung": the draw with repetition, from where the generator is.
+        self.choose_from_context_menu("Liste a bis b", "Mit Wiederholung")
         self.fill("a bis b", "Liste a bis b", 1, 30)
         expected += numbered([1 + oracle.remainder(49) for _ in range(30)])
         self.assertEqual(self.list_lines("Liste a bis b"), expected)
+
+        # "Ohne Zurücklegen" after "alle löschen": an urn of 1 to 500 drawn in clicks of 1, 3, 7
+        # and the rest gives the tickets of one shuffle of 500; then the empty urn refuses.
+        self.accessible("alle löschen", "push button").queryAction().doAction(0)
+        wait_for(lambda: self.line_count("Liste a bis b") == 0, what="the lists to empty")
+        self.choose_from_context_menu("Liste a bis b", "Ohne Zurücklegen")
+        self.set_field("b", "500")
+        urn = oracle.without_repetition(1, 500, 500)
+        expected, drawn = [], 0
+        for count in [1, 3, 7, 489]:
+            self.fill("a bis b", "Liste a bis b", 1, count)
+            expected += numbered(urn[drawn:drawn + count])
+            drawn += count
+            if count == 7:
+                # What is left in the urn, then the hint on the list's menu.
+                self.assertEqual(self.accessible("Liste a bis b", "list").description,
+                                 "Noch 489 von 500 Losen. " + self.MENU_HINT)
+        self.assertEqual(self.list_lines("Liste a bis b"), expected)
+        self.set_field("Anzahl", "1")
+        self.accessible("a bis b", "push button").queryAction().doAction(0)
+        message = self.accessible_where(
+            lambda a: a.getRoleName() == "label" and "Ohne Zurücklegen" in a.name)
+        self.assertIn("Die Urne ist leer, alle 500 Lose sind gezogen.", message.name)
+        self.accessible("OK", "push button").queryAction().doAction(0)
+        wait_for(lambda: self.dialog_window() is None, what="the error dialog to close")
+        self.assertEqual(self.line_count("Liste a bis b"), 500)
 
 if __name__ == "__main__":
     EXE = os.path.abspath(sys.argv.pop(1))

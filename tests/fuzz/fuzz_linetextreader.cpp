@@ -4,7 +4,8 @@
 // fed whole or in pieces, the reader gives the same lines or the same error; an error names a
 // line of the file (or says the file is empty) in UTF-8; and lines it accepts are a list's lines:
 // each run's numbers in its range, a "solange bis 6" run ending at its only 6, a run without
-// repetition with distinct numbers, and written again as CSV and as text by LineTextWriter they
+// repetition with distinct numbers, the runs of an urn with distinct numbers across them and
+// marked so in the store, and written again as CSV and as text by LineTextWriter they
 // read back the same. Anything else aborts.
 #include "elinefileerror.h"
 #include "linetextreader.h"
@@ -90,7 +91,9 @@ bool sameList(const LineTextReader::Result &a, const LineTextReader::Result &b)
         return false;
     for (std::size_t run = 0; run < a.marks.size(); ++run)
         if (a.lines.runs()[run].range != b.lines.runs()[run].range
-            || a.lines.isWithoutRepetition(int(run)) != b.lines.isWithoutRepetition(int(run)))
+            || a.lines.isWithoutRepetition(int(run)) != b.lines.isWithoutRepetition(int(run))
+            || a.lines.runs()[run].fromUrn != b.lines.runs()[run].fromUrn
+            || a.lines.runs()[run].urnStart != b.lines.runs()[run].urnStart)
             return false;
     return true;
 }
@@ -124,7 +127,18 @@ void checkList(const LineTextReader::Result &read, const List &list)
     const LineStore &lines = read.lines;
     const auto runs = lines.runs();
     require(read.marks.size() == runs.size());
+    std::vector<bool> drawnFromUrn(65536);
     for (std::size_t run = 0; run < runs.size(); ++run) {
+        const LineTextReader::RunMarks &marks = read.marks[run];
+        require(bool(runs[run].fromUrn) == marks.fromUrn);
+        require(bool(runs[run].urnStart) == marks.urnStart);
+        require(!marks.fromUrn || marks.withoutRepetition);
+        if (marks.urnStart)
+            std::fill(drawnFromUrn.begin(), drawnFromUrn.end(), false);
+        // A run that goes on from an urn follows one of the same bounds.
+        if (marks.fromUrn && !marks.urnStart)
+            require(
+                run > 0 && read.marks[run - 1].fromUrn && runs[run - 1].range == runs[run].range);
         const int first = runs[run].first;
         const int end = run + 1 < runs.size() ? runs[run + 1].first : lines.lineCount();
         require(first < end);
@@ -140,6 +154,10 @@ void checkList(const LineTextReader::Result &read, const List &list)
             if (read.marks[run].withoutRepetition) {
                 require(!seen[number]);
                 seen[number] = true;
+            }
+            if (marks.fromUrn) {
+                require(!drawnFromUrn[number]);
+                drawnFromUrn[number] = true;
             }
         }
     }
