@@ -9,6 +9,7 @@
 #include "listopener.h"
 #include "listsaver.h"
 #include "listselectionmodel.h"
+#include "menuentries.h"
 #include "numberlistaccessible.h"
 #include "numberlistmodel.h"
 
@@ -440,7 +441,9 @@ void NumberList::contextMenuEvent(QContextMenuEvent *event)
     EventTrap::run(this, [this, event] {
         QMenu menu(this);
         addActions(menu);
-        menu.exec(event->globalPos());
+        // The kept entries (options, and whatever a caller adds) outlive this menu: each opening
+        // gives them accessible interfaces of their own.
+        MenuEntries::exec(menu, event->globalPos());
     });
 }
 

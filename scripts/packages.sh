@@ -8,8 +8,9 @@ build_packages=(g++ cmake ninja-build qt6-base-dev libqt6printsupport6 libxkbcom
 # Testing: Google Benchmark (the benchmarks are built with the tests), a real X server with
 # xdotool and xclip and the accessibility stack for the end-to-end tests, the Orca screen reader
 # that one of them listens to, the packaging tools and the checkers of the package (lintian), its
-# metainfo (appstream) and its manual page (man-db), poppler's pdfinfo and pdftotext to read
-# printed PDF files.
+# metainfo (appstream) and its manual page (man-db), poppler's pdfinfo, pdftotext and pdftoppm
+# to read printed PDF files, and Qt's GTK platform theme, through which the window is tried in
+# GNOME's dark style.
 test_packages=(libbenchmark-dev xvfb xdotool xclip x11-utils dbus-daemon at-spi2-core python3
     python3-pyatspi python3-xlib orca desktop-file-utils dpkg-dev file lintian appstream man-db
-    poppler-utils)
+    poppler-utils qt6-gtk-platformtheme)

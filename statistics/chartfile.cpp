@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chartfile.h"
 
+#include "chartview.h"
 #include "listsaver.h"
 #include "savedialog.h"
 
@@ -26,9 +27,10 @@ QString suffix(ChartFile::Format format)
     return QStringLiteral("png");
 }
 
-// The chart's scene, as the view shows it, onto target of the painter's device.
+// The chart's scene, as the view shows it but dark on white, onto target of the painter's device.
 void draw(QChartView *chart, QPainter &painter, const QRectF &target)
 {
+    const ChartView::OnPaper paper(*chart);
     painter.setRenderHint(QPainter::Antialiasing);
     chart->render(&painter, target, chart->viewport()->rect(), Qt::IgnoreAspectRatio);
 }

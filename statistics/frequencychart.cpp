@@ -13,9 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 FrequencyChart::FrequencyChart(QWidget *parent)
-    : QChartView(parent)
+    : ChartView(parent)
     , observed(new QBarSet(QStringLiteral("Anzahl")))
     , expected(new QLineSeries)
     , categories(new QBarCategoryAxis)
@@ -40,6 +41,7 @@ FrequencyChart::FrequencyChart(QWidget *parent)
     drawing->setAnimationOptions(QChart::NoAnimation);
     setRenderHint(QPainter::Antialiasing);
     setAccessibleName(QStringLiteral("Diagramm der Häufigkeiten"));
+    colourFor(palette());
 }
 
 void FrequencyChart::setTable(const FrequencyTable &table, const FrequencyModel &labels)
@@ -72,9 +74,11 @@ void FrequencyChart::setTable(const FrequencyTable &table, const FrequencyModel 
     expected->replace(line);
     if (categories->categories() != names)
         categories->setCategories(names);
-    counts->setRange(0, highest > 0 ? highest * 1.05 : 1);
-    // Steps of round values: 0, 50, 100, … rather than fractions of the highest bar.
-    counts->applyNiceNumbers();
+    // Whole steps of round values: 0, 50, 100, … rather than fractions of the highest bar, and
+    // never fractions of a count, each of which would be labelled as the whole number below it.
+    const CountScale scale = countScale(highest);
+    counts->setRange(0, double(scale.step) * scale.steps);
+    counts->setTickCount(scale.steps + 1);
     categories->setTitleText(table.kind() == FrequencyTable::Kind::RunLengths
             ? QStringLiteral("Länge des Durchlaufs")
             : width == 1 ? QStringLiteral("Zahl")
@@ -88,6 +92,20 @@ void FrequencyChart::setTable(const FrequencyTable &table, const FrequencyModel 
     setAccessibleDescription(QStringLiteral(
         "Balkendiagramm: %1; die Linie zeigt die bei fairem Zufall erwartete Anzahl. %2")
                                  .arg(what, largestDeviation(table, labels)));
+}
+
+FrequencyChart::CountScale FrequencyChart::countScale(double highest)
+{
+    // A little room above the highest bar or line, then the least step of 1, 2 or 5 times a
+    // power of ten that reaches it in at most five steps.
+    const double top = std::max(highest * 1.05, 1.0);
+    for (std::int64_t power = 1;; power *= 10)
+        for (const std::int64_t leading : { 1, 2, 5 }) {
+            const std::int64_t step = leading * power;
+            const auto steps = std::int64_t(std::ceil(top / double(step)));
+            if (steps <= maxSteps)
+                return { step, int(steps) };
+        }
 }
 
 QString FrequencyChart::largestDeviation(const FrequencyTable &table, const FrequencyModel &labels)

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QChartView>
+#include "chartview.h"
+
+#include <cstdint>
 
 class FrequencyModel;
 class FrequencyTable;
@@ -13,7 +15,7 @@ class QValueAxis;
 
 // The frequency table as a bar chart, the expected counts as a line over the bars. Wide ranges
 // are grouped into bins of 10, 100 or 1000 numbers, so that at most 100 bars are drawn.
-class FrequencyChart : public QChartView
+class FrequencyChart : public ChartView
 {
     Q_OBJECT
 
@@ -24,6 +26,20 @@ public:
 
     // How many numbers a bar stands for.
     int binWidth() const { return width; }
+
+    // The count axis of a chart whose bars and lines reach highest: from 0 up in `steps` whole
+    // steps of `step` each, at most maxSteps of them.
+    struct CountScale
+    {
+        std::int64_t step;
+        int steps;
+    };
+    static constexpr int maxSteps = 5;
+    static CountScale countScale(double highest);
+
+protected:
+    // The bars and the line keep the theme's colours, made for its ground.
+    void colourSeries() override { }
 
 private:
     // The row whose count lies farthest from the expected one, in words.

@@ -2,6 +2,7 @@
 #include "historychart.h"
 
 #include "germannumbers.h"
+#include "readablecolour.h"
 
 #include <QAreaSeries>
 #include <QLegendMarker>
@@ -16,7 +17,7 @@
 using Measure = ShareHistory::Measure;
 
 HistoryChart::HistoryChart(QWidget *parent)
-    : QChartView(parent)
+    : ChartView(parent)
     , draws(new QLogValueAxis)
     , shares(new QValueAxis)
 {
@@ -32,6 +33,52 @@ HistoryChart::HistoryChart(QWidget *parent)
     drawing->setAnimationOptions(QChart::NoAnimation);
     setRenderHint(QPainter::Antialiasing);
     setAccessibleName(QStringLiteral("Verlauf"));
+    colourFor(palette());
+}
+
+QColor HistoryChart::valueColour(int index) const
+{
+    // Twelve colours told apart also by most colour-blind eyes, none of them the black of the
+    // fair line or the grey of the band; on a dark ground each as light as a line needs.
+    static const QRgb colours[ShareHistory::maxGroups] = { 0xE69F00, 0x56B4E9, 0x009E73, 0xD55E00,
+        0x0072B2, 0xCC79A7, 0x882255, 0x44AA99, 0x332288, 0x999933, 0x117733, 0xAA4499 };
+    const QColor colour(colours[index % ShareHistory::maxGroups]);
+    return isDark() ? ReadableColour::against(colour, ground(), ReadableColour::graphicContrast)
+                    : colour;
+}
+
+QPen HistoryChart::fairPen() const
+{
+    return QPen(ink(), 1.5, Qt::DashLine);
+}
+
+QColor HistoryChart::bandColour() const
+{
+    if (!isDark())
+        return QColor(120, 120, 120, 60);
+    QColor shade = ink();
+    shade.setAlpha(60);
+    return shade;
+}
+
+void HistoryChart::colourSeries()
+{
+    for (int v = 0; v < int(values.size()); ++v)
+        values[v]->setPen(QPen(valueColour(v), 2));
+    for (QLineSeries *fair : fairs)
+        fair->setPen(fairPen());
+    for (QAreaSeries *band : bands) {
+        band->setPen(Qt::NoPen);
+        band->setBrush(bandColour());
+    }
+    showBandMarkers();
+}
+
+void HistoryChart::showBandMarkers()
+{
+    for (int f = 0; f < int(bands.size()); ++f)
+        for (auto *marker : chart()->legend()->markers(bands[f]))
+            marker->setVisible(f == 0 && bandShown);
 }
 
 QString HistoryChart::groupName(const ShareHistory::Group &group)
@@ -64,25 +111,20 @@ void HistoryChart::setSeriesCount(int valueCount, int fairCount)
         auto *band = new QAreaSeries(new QLineSeries, new QLineSeries);
         band->setName(QStringLiteral("95-%-Band"));
         band->setPen(Qt::NoPen);
-        band->setBrush(QColor(120, 120, 120, 60));
+        band->setBrush(bandColour());
         attach(band);
         bands << band;
     }
     while (fairs.size() < fairCount) {
         auto *fair = new QLineSeries;
-        QPen pen(Qt::black, 1.5, Qt::DashLine);
-        fair->setPen(pen);
+        fair->setPen(fairPen());
         attach(fair);
         fairs << fair;
     }
-    // Twelve colours told apart also by most colour-blind eyes, none of them the black of the
-    // fair line or the grey of the band.
-    static const QRgb colours[ShareHistory::maxGroups] = { 0xE69F00, 0x56B4E9, 0x009E73, 0xD55E00,
-        0x0072B2, 0xCC79A7, 0x882255, 0x44AA99, 0x332288, 0x999933, 0x117733, 0xAA4499 };
     while (values.size() < valueCount) {
         auto *value = new QLineSeries;
         attach(value);
-        value->setPen(QPen(QColor(colours[values.size() % ShareHistory::maxGroups]), 2));
+        value->setPen(QPen(valueColour(int(values.size())), 2));
         values << value;
     }
 }
@@ -149,10 +191,8 @@ void HistoryChart::setHistory(const ShareHistory &history, bool withBand)
         bands[f]->lowerSeries()->replace(withBand ? lower : QList<QPointF>());
         bands[f]->setVisible(withBand);
     }
-    // Legend entries for a band once.
-    for (int f = 0; f < int(bands.size()); ++f)
-        for (auto *marker : chart()->legend()->markers(bands[f]))
-            marker->setVisible(f == 0 && withBand);
+    bandShown = withBand;
+    showBandMarkers();
 
     const double last = points.empty() ? 1.0 : double(points.back().count);
     draws->setRange(1, std::max(2.0, last));

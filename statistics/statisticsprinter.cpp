@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "statisticsprinter.h"
 
+#include "chartview.h"
 #include "pageheader.h"
 #include "pagepainter.h"
 
@@ -138,8 +139,12 @@ void StatisticsPrinter::paintPage(QPainter &painter, const Layout &layout, int p
     painter.setFont(bodyFont);
     painter.drawText(QRectF(0, layout.verdictTop, width, layout.verdictHeight), Qt::TextWordWrap,
         verdict + QLatin1Char('\n') + seed);
-    chart.render(&painter, QRectF(0, layout.chartTop, width, layout.chartHeight), QRect(),
-        Qt::KeepAspectRatio);
+    {
+        // Dark on white, whatever the window's palette.
+        const ChartView::OnPaper paper(chart);
+        chart.render(&painter, QRectF(0, layout.chartTop, width, layout.chartHeight), QRect(),
+            Qt::KeepAspectRatio);
+    }
     paintFrequencies(
         painter, layout, layout.firstTableTop, layout.firstRows, 0, int(std::min(rows, onFirst)));
 }

@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -75,6 +76,8 @@ CopyableTableView *tableView(QAbstractItemModel *model, const QString &name, QWi
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control, as from a list: the arrows move between the cells.
+    view->setTabKeyNavigation(false);
     return view;
 }
 
@@ -101,11 +104,20 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     , saveChart(new QPushButton(QStringLiteral("Diagramm speichern…"), this))
 {
     setWindowTitle(QStringLiteral("Statistik – ") + list->caption());
+    // The sentences shown are what a screen reader reads as the labels' names (Qt names a label
+    // after its text); what they are says their description. Tab reaches them, so that a screen
+    // reader reads them there, and their text can be selected and copied.
     verdict->setWordWrap(true);
-    verdict->setAccessibleName(QStringLiteral("Bewertung"));
-    seed->setAccessibleName(QStringLiteral("Startwert"));
+    verdict->setObjectName(QStringLiteral("bewertung"));
+    verdict->setAccessibleDescription(QStringLiteral("Bewertung"));
+    seed->setObjectName(QStringLiteral("startwert"));
+    seed->setAccessibleDescription(QStringLiteral("Startwert"));
     urn->setObjectName(QStringLiteral("urne"));
-    urn->setAccessibleName(QStringLiteral("Urne"));
+    urn->setAccessibleDescription(QStringLiteral("Urne"));
+    for (QLabel *label : { verdict, urn, seed, historyNote }) {
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        label->setFocusPolicy(Qt::StrongFocus);
+    }
     showSeeds();
     // A new seed shows at once, as does the emptied list's; a click changes no seed the window
     // shows until the list's lines are counted.
@@ -145,7 +157,8 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     // The two charts on tabs, the "Verlauf" with a word on what its band means, and the button
     // that saves the chart shown.
     historyNote->setWordWrap(true);
-    historyNote->setAccessibleName(QStringLiteral("Hinweis zum Verlauf"));
+    historyNote->setObjectName(QStringLiteral("hinweisZumVerlauf"));
+    historyNote->setAccessibleDescription(QStringLiteral("Hinweis zum Verlauf"));
     historyNote->hide();
     auto *historyPage = new QWidget(charts);
     auto *historyLayout = new QVBoxLayout(historyPage);
@@ -179,6 +192,11 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     chartColumn->addWidget(charts, 1);
     chartColumn->addWidget(saveChart, 0, Qt::AlignRight);
     layout->addLayout(chartColumn, 1);
+    // Tab goes down the figures as they are shown, then to the charts.
+    QWidget *const order[]
+        = { keyFigureView, verdict, urn, frequencyView, seed, printButton, charts, saveChart };
+    for (std::size_t k = 1; k < std::size(order); ++k)
+        setTabOrder(order[k - 1], order[k]);
     resize(1000, 640);
 
     // A change is shown once the list has painted it: counting a click's run and painting the

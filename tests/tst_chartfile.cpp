@@ -5,9 +5,17 @@
 #include "frequencytable.h"
 #include "historychart.h"
 #include "linestatistics.h"
+#include "palettes.h"
+#include "readablecolour.h"
 #include "sharehistory.h"
 
+#include <QAbstractAxis>
+#include <QAreaSeries>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QImage>
+#include <QLegend>
+#include <QLineSeries>
 #include <QRegularExpression>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -27,6 +35,8 @@ private slots:
     void formatByExtension();
     void rendersEachFormat_data();
     void rendersEachFormat();
+    void followsThePaletteAndStaysLightOnPaper_data();
+    void followsThePaletteAndStaysLightOnPaper();
 
 private:
     LineStore store;
@@ -161,6 +171,83 @@ void TestChartFile::rendersEachFormat()
         break;
     }
     }
+}
+
+void TestChartFile::followsThePaletteAndStaysLightOnPaper_data()
+{
+    QTest::addColumn<int>("chart");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QPalette>("palette");
+    const char *charts[] = { "Häufigkeiten", "Verlauf" };
+    for (int chart = 0; chart < 2; ++chart) {
+        QTest::addRow("%s, dark Fusion", charts[chart])
+            << chart << QStringLiteral("Fusion") << Palettes::darkFusion();
+        QTest::addRow("%s, white on black", charts[chart])
+            << chart << QString() << Palettes::highContrast(true);
+    }
+}
+
+void TestChartFile::followsThePaletteAndStaysLightOnPaper()
+{
+    QFETCH(int, chart);
+    QFETCH(QString, style);
+    QFETCH(QPalette, palette);
+    QChartView *view = chart == 0 ? static_cast<QChartView *>(frequencies.get()) : history.get();
+    QChart *drawing = view->chart();
+    const QRgb lightCorner = view->grab().toImage().pixel(3, 3);
+    {
+        const Palettes::AppLook look(style, palette);
+        QCoreApplication::processEvents();
+        const QColor ground = palette.color(QPalette::Base);
+        const auto readable = [&ground](const QColor &colour, double ratio) {
+            const double contrast = ReadableColour::contrast(colour, ground);
+            return contrast >= ratio
+                ? QString()
+                : QStringLiteral("%1 on %2: %3").arg(colour.name(), ground.name()).arg(contrast);
+        };
+        // The chart's ground is the palette's, its texts, axes, grid and series readable on it.
+        QCOMPARE(drawing->backgroundBrush().color(), ground);
+        QStringList faults;
+        for (QAbstractAxis *axis : drawing->axes())
+            faults << readable(axis->labelsColor(), 4.5)
+                   << readable(axis->titleBrush().color(), 4.5) << readable(axis->linePenColor(), 3)
+                   << readable(axis->gridLineColor(), 2);
+        faults << readable(drawing->legend()->labelColor(), 4.5);
+        for (QAbstractSeries *series : drawing->series()) {
+            if (auto *bars = qobject_cast<QBarSeries *>(series))
+                for (QBarSet *set : bars->barSets())
+                    faults << readable(set->color(), 3);
+            else if (auto *line = qobject_cast<QLineSeries *>(series))
+                faults << readable(line->pen().color(), 3);
+            else if (auto *band = qobject_cast<QAreaSeries *>(series))
+                QVERIFY(band->brush().color().rgb() != ground.rgb());
+        }
+        faults.removeAll(QString());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; ")));
+        const QImage shown = view->grab().toImage();
+        QCOMPARE(shown.pixelColor(3, 3).rgb(), ground.rgb());
+
+        // Saved, the chart is dark on white all the same, and on screen in the palette again.
+        const QImage saved
+            = QImage::fromData(ChartFile::render(view, ChartFile::Format::Png, 1), "PNG");
+        QCOMPARE(saved.pixelColor(3, 3).rgb(), QColor(Qt::white).rgb());
+        double darkest = 1;
+        int darkPixels = 0;
+        for (int y = 0; y < saved.height(); ++y)
+            for (int x = 0; x < saved.width(); ++x) {
+                const double luminance = ReadableColour::luminance(saved.pixelColor(x, y));
+                darkest = std::min(darkest, luminance);
+                darkPixels += luminance < 0.1;
+            }
+        // Dark text and lines, on no dark ground.
+        QVERIFY2(darkest < 0.1, qPrintable(QString::number(darkest)));
+        QVERIFY2(darkPixels < saved.width() * saved.height() / 10,
+            qPrintable(QString::number(darkPixels)));
+        QCOMPARE(drawing->backgroundBrush().color(), ground);
+    }
+    // Back in the light palette, the chart is as it was.
+    QCoreApplication::processEvents();
+    QCOMPARE(view->grab().toImage().pixel(3, 3), lightCorner);
 }
 
 QTEST_MAIN(TestChartFile)

@@ -1,13 +1,58 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "errordialog.h"
 #include "numberlist.h"
+#include "numberlistmodel.h"
+#include "palettes.h"
+#include "readablecolour.h"
+#include "seeddialog.h"
+#include "statisticswindow.h"
 #include "tfgenerator.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+namespace {
+
+// Every label and button of window shows its whole text: a wrapped label is as high as its text
+// needs at its width, any other label and button as wide and high as its text asks, and each
+// lies inside the window. Returns what is cut off.
+QStringList cutOff(QWidget *window)
+{
+    QStringList cut;
+    const QRect inside = window->rect();
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(window))
+            continue;
+        auto *label = qobject_cast<QLabel *>(widget);
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        if ((!label || label->text().isEmpty()) && (!button || button->text().isEmpty()))
+            continue;
+        const QString text = label ? label->text() : button->text();
+        const QRect place(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        const QSize needed = label && label->wordWrap()
+            ? QSize(0, label->heightForWidth(label->width()))
+            : widget->sizeHint();
+        if (widget->width() < needed.width() || widget->height() < needed.height()
+            || !inside.contains(place))
+            cut << QStringLiteral("%1 (%2×%3 of %4×%5 at %6,%7)")
+                       .arg(text.left(40))
+                       .arg(widget->width())
+                       .arg(widget->height())
+                       .arg(needed.width())
+                       .arg(needed.height())
+                       .arg(place.x())
+                       .arg(place.y());
+    }
+    return cut;
+}
+
+} // namespace
 
 // The built window against its design: every control's kind, place, caption, tab stop and font.
 class TestLayout : public QObject
@@ -21,6 +66,8 @@ private slots:
     void controls_data();
     void controls();
     void labelFonts();
+    void captionReadableInEveryPalette_data();
+    void captionReadableInEveryPalette();
     void focusStartsInCountAndTabFollowsDesign();
     void closeButton();
     void closeButtonAccelerator();
@@ -28,6 +75,8 @@ private slots:
     void resizingKeepsControlsInPlace();
     void accessibleNames_data();
     void accessibleNames();
+    void dialogsAndWindowsShowTheirTextsWhole_data();
+    void dialogsAndWindowsShowTheirTextsWhole();
 
 private:
     std::unique_ptr<Tfgenerator> form;
@@ -163,6 +212,68 @@ void TestLayout::labelFonts()
     QCOMPARE(textColour("Label2"), form->palette().color(QPalette::WindowText));
 }
 
+void TestLayout::captionReadableInEveryPalette_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("pureBlue");
+    QTest::newRow("light") << QString() << QApplication::palette() << true;
+    QTest::newRow("dark Fusion") << QStringLiteral("Fusion") << Palettes::darkFusion() << false;
+    QTest::newRow("white on black") << QString() << Palettes::highContrast(true) << false;
+    QTest::newRow("black on white") << QString() << Palettes::highContrast(false) << true;
+}
+
+void TestLayout::captionReadableInEveryPalette()
+{
+    QFETCH(QString, style);
+    QFETCH(QPalette, palette);
+    QFETCH(bool, pureBlue);
+    // The window is up in the light palette already: the caption follows the change, which
+    // reaches the window's widgets as posted events.
+    const Palettes::AppLook look(style, palette);
+    QCoreApplication::processEvents();
+    auto *caption = form->findChild<QLabel *>(QStringLiteral("Label1"));
+    for (const QPalette::ColorGroup group :
+        { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        const QColor ground = form->palette().color(group, QPalette::Window);
+        QCOMPARE(ground, palette.color(group, QPalette::Window));
+        const QColor blue = caption->palette().color(group, QPalette::WindowText);
+        QVERIFY2(ReadableColour::contrast(blue, ground) >= 4.5,
+            qPrintable(blue.name() + QLatin1String(" on ") + ground.name()));
+        if (pureBlue) {
+            QCOMPARE(blue, QColor(Qt::blue));
+        } else {
+            // Still a blue: the hue of pure blue, its blue channel the strongest.
+            QCOMPARE(blue.hslHue(), 240);
+            QVERIFY(blue.blue() > blue.red() && blue.blue() > blue.green());
+        }
+    }
+    // Every other text of the window in the palette's own colours, which reach the contrast.
+    for (const QWidget *control : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control == caption)
+            continue;
+        const QPalette &colours = control->palette();
+        QVERIFY(ReadableColour::contrast(
+                    colours.color(QPalette::WindowText), colours.color(QPalette::Window))
+            >= 4.5);
+        QVERIFY(ReadableColour::contrast(
+                    colours.color(QPalette::ButtonText), colours.color(QPalette::Button))
+            >= 4.5);
+        QVERIFY(
+            ReadableColour::contrast(colours.color(QPalette::Text), colours.color(QPalette::Base))
+            >= 4.5);
+    }
+    // The painted caption: its darkest or lightest pixel against the window's ground.
+    const QImage shot = form->grab(caption->geometry()).toImage();
+    const QColor ground = form->palette().color(QPalette::Window);
+    double strongest = 1;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            strongest
+                = std::max(strongest, ReadableColour::contrast(shot.pixelColor(x, y), ground));
+    QVERIFY2(strongest >= 4.5, qPrintable(QString::number(strongest)));
+}
+
 void TestLayout::focusStartsInCountAndTabFollowsDesign()
 {
     const QStringList order = {
@@ -284,6 +395,60 @@ void TestLayout::accessibleNames()
     QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
     if (name.startsWith(QLatin1String("ListBox")))
         QCOMPARE(accessible->role(), QAccessible::List);
+}
+
+void TestLayout::dialogsAndWindowsShowTheirTextsWhole_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<int>("fontScale");
+    // The window's controls have their designed places and sizes, for its design's font; the
+    // dialogs and the statistics window are laid out for any font, here also at twice the usual
+    // size, as at 192 dots per inch (which Qt's offscreen platform leaves to the fonts set).
+    QTest::newRow("window") << QStringLiteral("window") << 1;
+    for (const char *which : { "seed dialog", "seed dialog with its error", "statistics window",
+             "statistics window of rolls until six", "error dialog" })
+        for (const int scale : { 1, 2 })
+            QTest::addRow("%s, font ×%d", which, scale) << QString::fromLatin1(which) << scale;
+}
+
+void TestLayout::dialogsAndWindowsShowTheirTextsWhole()
+{
+    QFETCH(QString, which);
+    QFETCH(int, fontScale);
+    const QFont usual = QApplication::font();
+    const auto restore = qScopeGuard([usual] { QApplication::setFont(usual); });
+    QFont font = usual;
+    font.setPixelSize(QFontInfo(usual).pixelSize() * fontScale);
+    QApplication::setFont(font);
+    std::unique_ptr<QWidget> shown;
+    if (which.startsWith(QLatin1String("seed dialog"))) {
+        auto dialog = std::make_unique<SeedDialog>(4294967295u, form.get());
+        if (which.endsWith(QLatin1String("error"))) {
+            dialog->findChild<QLineEdit *>()->setText(QStringLiteral("-1"));
+            dialog->accept();
+        }
+        shown = std::move(dialog);
+    } else if (which.startsWith(QLatin1String("statistics window"))) {
+        auto *list = form->findChild<NumberList *>(
+            which.endsWith(QLatin1String("six")) ? "ListBox5" : "ListBox4");
+        list->lines()->appendRun(20, { 1, 6 }, [] { return std::uint16_t(6); });
+        shown = std::make_unique<StatisticsWindow>(list, form.get());
+    } else if (which == QLatin1String("error dialog")) {
+        shown = ErrorDialog::create(QStringLiteral("Nicht genug Arbeitsspeicher"), form.get());
+    }
+    QWidget *window = shown ? shown.get() : form.get();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::processEvents();
+    QString cut = cutOff(window).join(u"; ");
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    // Narrowed, a window laid out by a layout grows its wrapped texts in height.
+    if (window->layout() && window->minimumWidth() < window->width() - 100) {
+        window->resize(window->minimumWidth(), window->height());
+        QCoreApplication::processEvents();
+        cut = cutOff(window).join(u"; ");
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("narrowed: ") + cut));
+    }
 }
 
 QTEST_MAIN(TestLayout)

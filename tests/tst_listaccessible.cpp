@@ -1,15 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "contextmenu.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 
 namespace {
 
 constexpr int longList = 10'000'000;
+
+// What a screen reader hears as the keyboard reaches entry in menu: the name in the focus event
+// the menu sends, as the accessibility bridge reads it, or "invalid" where the interface the
+// event names is no longer valid (the bridge then drops the event).
+QString heardAt(QMenu &menu, QAction *entry)
+{
+    QAccessibleEvent focus(&menu, QAccessible::Focus);
+    focus.setChild(int(menu.actions().indexOf(entry)));
+    QAccessibleInterface *named = focus.accessibleInterface();
+    if (!named || !named->isValid())
+        return QStringLiteral("invalid");
+    if (named->parent() != QAccessible::queryAccessibleInterface(&menu))
+        return QStringLiteral("in another menu");
+    return named->text(QAccessible::Name);
+}
 
 } // namespace
 
@@ -28,6 +46,7 @@ private slots:
     void currentLineIsAFocusedChild_data();
     void currentLineIsAFocusedChild();
     void linesOfChildrenOutliveTrimming();
+    void everyMenuEntryHeardAtEveryOpening();
 
 private:
     void fill(int lines);
@@ -196,6 +215,53 @@ void TestListAccessible::linesOfChildrenOutliveTrimming()
     QCOMPARE(current->text(QAccessible::Name), textOf(longList - 1));
     QCOMPARE(QAccessible::uniqueId(view->child(0)), inSightId);
     QCOMPARE(view->focusChild(), current);
+}
+
+void TestListAccessible::everyMenuEntryHeardAtEveryOpening()
+{
+    // Entries the list keeps across openings, in the menu itself and in a submenu, beside those
+    // made for each opening.
+    auto *kept = new QAction(QStringLiteral("Ohne Wiederholung"), list.get());
+    kept->setCheckable(true);
+    list->addOption(kept);
+    auto *keptMenu = new QMenu(QStringLiteral("Würfel je Zeile"), list.get());
+    keptMenu->addAction(QStringLiteral("1 Würfel"));
+    keptMenu->addAction(QStringLiteral("2 Würfel"));
+    list->addOption(keptMenu->menuAction());
+    fill(5);
+    // A handler of accessibility events stands for a screen reader's bridge (Qt's offscreen
+    // platform has none); the events themselves are formed as the bridge forms them.
+    const QAccessible::UpdateHandler previous
+        = QAccessible::installUpdateHandler([](QAccessibleEvent *) {});
+    const auto restore = qScopeGuard([previous] { QAccessible::installUpdateHandler(previous); });
+    // Each key that moves to an entry should bring one focus event, naming that entry.
+    const auto walk = [](QMenu &menu, int keys, QStringList &reached, QStringList &heard) {
+        for (int k = 0; k < keys; ++k) {
+            QTest::keyClick(&menu, Qt::Key_Down);
+            reached << menu.activeAction()->text();
+            heard << heardAt(menu, menu.activeAction());
+        }
+    };
+    for (int opening = 1; opening <= 3; ++opening) {
+        QStringList entries;
+        QStringList reached;
+        QStringList heard;
+        withContextMenu(list.get(), QPoint(10, 10), [&](QMenu &menu) {
+            for (QAction *entry : menu.actions())
+                if (!entry->isSeparator() && entry->isEnabled())
+                    entries << entry->text();
+            walk(menu, int(entries.size()), reached, heard);
+            menu.setActiveAction(keptMenu->menuAction());
+            QTest::keyClick(&menu, Qt::Key_Right);
+            QTRY_VERIFY(keptMenu->isVisible());
+            walk(*keptMenu, 3, reached, heard);
+            keptMenu->close();
+            menu.close();
+        });
+        QCOMPARE(QSet<QString>(reached.cbegin(), reached.cend()).size(), entries.size() + 2);
+        QVERIFY2(heard == reached,
+            qPrintable(QStringLiteral("Opening %1 heard: %2").arg(opening).arg(heard.join(u", "))));
+    }
 }
 
 QTEST_MAIN(TestListAccessible)

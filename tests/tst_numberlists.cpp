@@ -557,7 +557,7 @@ void TestNumberLists::badSeedIsRefusedInTheDialog()
         dialog.accept();
         stayedOpen = dialog.isVisible();
         for (QLabel *label : dialog.findChildren<QLabel *>())
-            if (label->accessibleName() == QStringLiteral("Fehler"))
+            if (label->objectName() == QStringLiteral("fehler"))
                 problem = label->text();
         dialog.reject();
     });

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contextmenu.h"
 #include "errorcollector.h"
+#include "frequencychart.h"
 #include "listprinter.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
+#include "palettes.h"
 #include "printpreview.h"
 #include "random.h"
+#include "readablecolour.h"
 #include "statisticswindow.h"
 #include "tfgenerator.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -43,6 +47,7 @@ private slots:
     void manyPagesAreAskedAboutFirst();
     void theQuestionNamesThePagesInGerman();
     void statisticsPrintOnOnePage();
+    void statisticsPrintDarkOnWhiteInADarkPalette();
     void longFrequencyTableGoesOnWholeOnFurtherPages();
     void printoutsNameTheSeedsTheLinesCameFrom();
 
@@ -279,6 +284,37 @@ void TestPrinting::statisticsPrintOnOnePage()
                       QRegularExpression::escape(frequencies->index(row, 1).data().toString()));
         QVERIFY2(text.contains(QRegularExpression(cells)), qPrintable(cells));
     }
+}
+
+void TestPrinting::statisticsPrintDarkOnWhiteInADarkPalette()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm (poppler-utils) is not installed");
+    const Palettes::AppLook look(QStringLiteral("Fusion"), Palettes::darkFusion());
+    fill("b_wuerfelzahlen", 600);
+    StatisticsWindow *window = openStatistics("ListBox2");
+    QVERIFY(window);
+    QCoreApplication::processEvents();
+    auto *chart = window->findChild<FrequencyChart *>();
+    QVERIFY(chart->isDark());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = folder.filePath(QStringLiteral("dark.pdf"));
+    printer.setOutputFileName(path);
+    window->printout().print(printer);
+    const QString picture = folder.filePath(QStringLiteral("dark"));
+    run("pdftoppm", { "-r", "30", "-png", "-singlefile", path, picture });
+    const QImage page(picture + QStringLiteral(".png"));
+    QVERIFY(!page.isNull());
+    // Dark text on white paper: few dark pixels, where a dark chart would fill a third of the
+    // page.
+    qsizetype dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            dark += ReadableColour::luminance(page.pixelColor(x, y)) < 0.2;
+    QVERIFY2(dark < page.width() * page.height() / 20, qPrintable(QString::number(dark)));
+    // On screen the chart keeps the window's palette.
+    QVERIFY(chart->isDark());
 }
 
 void TestPrinting::longFrequencyTableGoesOnWholeOnFurtherPages()

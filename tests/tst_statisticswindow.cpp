@@ -5,8 +5,10 @@
 #include "errorcollector.h"
 #include "frequencychart.h"
 #include "frequencymodel.h"
+#include "frequencytable.h"
 #include "historychart.h"
 #include "keyfiguremodel.h"
+#include "linestatistics.h"
 #include "linestore.h"
 #include "listsaver.h"
 #include "savedialog.h"
@@ -20,6 +22,7 @@
 #include <cmath>
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QApplication>
 #include <QAreaSeries>
 #include <QClipboard>
@@ -67,6 +70,8 @@ private slots:
     void copiesSelectedCells();
     void chartNamesWhatItShows();
     void countAxisStepsByRoundValues();
+    void countAxisTicksAreWholeNumbers_data();
+    void countAxisTicksAreWholeNumbers();
     void selectedCellsStayThroughARefresh();
     void frequencyRowsThatComeAndGoReachTheView();
     void modelsKeepWhatTheyShowWhenTheCountsGo();
@@ -77,6 +82,7 @@ private slots:
     void historyFollowsTheListOnItsOwnTab();
     void historyOfRunLengthsSettlesOnSix();
     void historyWithoutRepetitionSaysWhyItHasNoBand();
+    void everyTextShownIsReadByAScreenReader();
     void anUrnIsOneDrawWithoutRepetition();
     void savesTheChartShown_data();
     void savesTheChartShown();
@@ -369,6 +375,47 @@ void TestStatisticsWindow::countAxisStepsByRoundValues()
         qPrintable(QStringLiteral("%1 in steps of %2").arg(counts->max()).arg(step)));
 }
 
+void TestStatisticsWindow::countAxisTicksAreWholeNumbers_data()
+{
+    QTest::addColumn<int>("highest");
+    for (const int highest : { 0, 1, 2, 3, 7, 10, 11, 99, 65535, 10'000'000 })
+        QTest::addRow("%d", highest) << highest;
+}
+
+void TestStatisticsWindow::countAxisTicksAreWholeNumbers()
+{
+    QFETCH(int, highest);
+    // A dice list whose highest bar is highest: every line a 3.
+    LineStore store;
+    store.appendRun(highest, { 1, 6 }, [] { return std::uint16_t(3); });
+    LineStatistics counted;
+    counted.update(store);
+    const auto table = std::make_shared<const FrequencyTable>(
+        counted, FrequencyTable::Kind::Numbers, NumberRange { 1, 6 });
+    FrequencyModel labels;
+    labels.setTable(table);
+    FrequencyChart chart;
+    chart.setTable(*table, labels);
+    auto *counts = qobject_cast<QValueAxis *>(chart.chart()->axes(Qt::Vertical).value(0));
+    QVERIFY(counts);
+    QCOMPARE(counts->min(), 0.0);
+    QVERIFY(counts->max() >= highest);
+    const int ticks = counts->tickCount();
+    QVERIFY(ticks >= 2 && ticks <= FrequencyChart::maxSteps + 1);
+    const double step = counts->max() / (ticks - 1);
+    QCOMPARE(step, std::round(step));
+    // Not coarser than it needs: the highest bar reaches above the second-highest tick.
+    if (highest >= 2)
+        QVERIFY(highest > counts->max() - 2 * step);
+    // Each tick a whole number, labelled once.
+    QStringList shown;
+    for (int k = 0; k < ticks; ++k)
+        shown << QString::asprintf(qPrintable(counts->labelFormat()), k * step);
+    QCOMPARE(QSet<QString>(shown.cbegin(), shown.cend()).size(), ticks);
+    for (int k = 0; k < ticks; ++k)
+        QCOMPARE(shown[k], QString::number(qint64(k) * qint64(step)));
+}
+
 void TestStatisticsWindow::selectedCellsStayThroughARefresh()
 {
     click("b_wuerfelzahlen", QStringLiteral("60"));
@@ -448,7 +495,7 @@ void TestStatisticsWindow::showsTheSeedInUse()
     StatisticsWindow *window = openStatistics("ListBox1");
     const auto seedText = [window] {
         for (QLabel *label : window->findChildren<QLabel *>())
-            if (label->accessibleName() == QStringLiteral("Startwert"))
+            if (label->objectName() == QStringLiteral("startwert"))
                 return label->text();
         return QString();
     };
@@ -462,7 +509,7 @@ void TestStatisticsWindow::showsWhichSeedEachRunCameFrom()
 {
     const auto seedText = [](StatisticsWindow *window) {
         for (QLabel *label : window->findChildren<QLabel *>())
-            if (label->accessibleName() == QStringLiteral("Startwert"))
+            if (label->objectName() == QStringLiteral("startwert"))
                 return label->text();
         return QString();
     };
@@ -513,7 +560,7 @@ void TestStatisticsWindow::saysWhatWasAssumedOfAnOpenedText()
     QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
     QString shown;
     for (QLabel *label : window->findChildren<QLabel *>())
-        if (label->accessibleName() == QStringLiteral("Startwert"))
+        if (label->objectName() == QStringLiteral("startwert"))
             shown = label->text();
     QCOMPARE(shown,
         QStringLiteral("Startwert 42 ab Lauf 4; Lauf 1–3: unbekannt\n"
@@ -672,7 +719,7 @@ void TestStatisticsWindow::historyWithoutRepetitionSaysWhyItHasNoBand()
     QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
     QLabel *note = nullptr;
     for (QLabel *label : window->findChildren<QLabel *>())
-        if (label->accessibleName() == QStringLiteral("Hinweis zum Verlauf"))
+        if (label->objectName() == QStringLiteral("hinweisZumVerlauf"))
             note = label;
     QVERIFY(note);
     QTRY_VERIFY(note->isVisible());
@@ -690,6 +737,46 @@ void TestStatisticsWindow::historyWithoutRepetitionSaysWhyItHasNoBand()
         QStringLiteral("41–49 bei 18,4 %, fair wären 18,4 %.")));
 }
 
+void TestStatisticsWindow::everyTextShownIsReadByAScreenReader()
+{
+    // A run without repetition, so that the Verlauf has its note too.
+    int next = 0;
+    list("ListBox4")
+        ->lines()
+        ->appendRun(
+            12, { 1, 12 }, [&next] { return std::uint16_t(12 - next++); }, true);
+    StatisticsWindow *window = openStatistics("ListBox4");
+    window->findChild<QTabWidget *>()->setCurrentIndex(1);
+    QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
+    QStringList read;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisible())
+            continue;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
+        QVERIFY(accessible);
+        QAccessibleTextInterface *text = accessible->textInterface();
+        const QString heard = accessible->text(QAccessible::Name)
+            + (text ? u'|' + text->text(0, text->characterCount()) : QString());
+        QVERIFY2(heard.contains(label->text()), qPrintable(heard));
+        read << accessible->text(QAccessible::Description);
+        // Tab reaches each of them, where a screen reader reads it.
+        QVERIFY2(label->focusPolicy() & Qt::TabFocus, qPrintable(label->objectName()));
+    }
+    read.sort();
+    QCOMPARE(read, (QStringList { "Bewertung", "Hinweis zum Verlauf", "Startwert" }));
+    // From the key figures Tab goes on to the verdict, past the table's cells.
+    QApplication::setActiveWindow(window);
+    QTableView *figures = table(window, QStringLiteral("Kennzahlen"));
+    figures->setFocus();
+    QTest::keyClick(figures, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->findChild<QLabel *>(QStringLiteral("bewertung")));
+    const auto *verdict = window->findChild<QLabel *>(QStringLiteral("bewertung"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(const_cast<QLabel *>(verdict))
+                 ->text(QAccessible::Name),
+        QStringLiteral("Der Test setzt voneinander unabhängige Ziehungen voraus; Zahlen ohne "
+                       "Wiederholung sind das nicht, daher entfällt er."));
+}
+
 void TestStatisticsWindow::anUrnIsOneDrawWithoutRepetition()
 {
     chooseFromContextMenu(list("ListBox4"), QStringLiteral("Ohne Zurücklegen"));
@@ -702,7 +789,7 @@ void TestStatisticsWindow::anUrnIsOneDrawWithoutRepetition()
     QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
     const auto label = [window](const QString &name) {
         for (QLabel *candidate : window->findChildren<QLabel *>())
-            if (candidate->accessibleName() == name)
+            if (candidate->accessibleDescription() == name)
                 return candidate;
         return static_cast<QLabel *>(nullptr);
     };
@@ -711,6 +798,8 @@ void TestStatisticsWindow::anUrnIsOneDrawWithoutRepetition()
                        "Zurücklegen sind das nicht, daher entfällt er."));
     QLabel *urn = label(QStringLiteral("Urne"));
     QCOMPARE(urn->text(), QStringLiteral("Noch 493 von 500 Losen"));
+    // A screen reader reads the sentence shown.
+    QCOMPARE(QAccessible::queryAccessibleInterface(urn)->text(QAccessible::Name), urn->text());
     QVERIFY(urn->isVisible());
     // The urn's runs count as any run: seven lines of 1 to 500.
     QCOMPARE(column(table(window, QStringLiteral("Kennzahlen")), 1).first(), QStringLiteral("7"));

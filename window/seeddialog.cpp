@@ -5,6 +5,7 @@
 #include "strtoint.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,7 +32,9 @@ SeedDialog::SeedDialog(std::uint32_t current, QWidget *parent)
     field->setAccessibleName(QStringLiteral("Startwert"));
     field->selectAll();
     problem->setWordWrap(true);
-    problem->setAccessibleName(QStringLiteral("Fehler"));
+    // Read by a screen reader as the label's name, the sentence shown.
+    problem->setObjectName(QStringLiteral("fehler"));
+    problem->setAccessibleDescription(QStringLiteral("Fehler"));
     problem->hide();
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
@@ -52,7 +55,20 @@ SeedDialog::SeedDialog(std::uint32_t current, QWidget *parent)
     layout->addWidget(field);
     layout->addWidget(problem);
     layout->addWidget(buttons);
-    resize(420, sizeHint().height());
+    // At its width the dialog is as high as its wrapped texts need (a label's size hint is for
+    // a width of its own choosing).
+    resize(420, heightForWidth(420));
+}
+
+bool SeedDialog::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    // The layout sets the dialog's minimum size from its widgets' minimum sizes, which leave the
+    // wrapped texts out: once it has, the dialog is kept as high as the texts need at its width,
+    // after every change of the texts, their font or the dialog's width.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
+        setMinimumHeight(layout()->totalHeightForWidth(width()));
+    return handled;
 }
 
 std::optional<std::uint32_t> SeedDialog::readSeed()

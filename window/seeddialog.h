@@ -26,6 +26,9 @@ public:
 
     void accept() override;
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     // The field's seed, or none after showing why the text is no seed.
     std::optional<std::uint32_t> readSeed();

@@ -14,6 +14,7 @@
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "random.h"
+#include "readablecolour.h"
 #include "seeddialog.h"
 #include "strtoint.h"
 
@@ -108,9 +109,7 @@ Tfgenerator::Tfgenerator(QWidget *parent)
     arial.setPixelSize(19);
     Label1->setFont(arial);
     Label2->setFont(arial);
-    QPalette blue = Label1->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
-    Label1->setPalette(blue);
+    colourCaption();
     // The labels take the size of their captions, so no font's metrics can cut a caption off.
     Label1->adjustSize();
     Label2->adjustSize();
@@ -350,6 +349,25 @@ void Tfgenerator::noteSeed(std::uint32_t seed)
 {
     for (NumberList *list : lists())
         list->lines()->noteSeeding(seed);
+}
+
+void Tfgenerator::colourCaption()
+{
+    // Pure blue where it is readable on the window's ground, as on every light one; on a dark
+    // ground a lighter blue, as light as text needs.
+    QPalette blue = Label1->palette();
+    for (const QPalette::ColorGroup group :
+        { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+        blue.setColor(group, QPalette::WindowText,
+            ReadableColour::against(QColor(Qt::blue), palette().color(group, QPalette::Window)));
+    Label1->setPalette(blue);
+}
+
+void Tfgenerator::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        colourCaption();
+    QWidget::changeEvent(event);
 }
 
 void Tfgenerator::FormCreate(QObject *)

@@ -39,7 +39,12 @@ public:
     // The steps that changed the lists, for undo and redo.
     ListHistory *history() const { return steps; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // Colours the caption "Zufallszahlen generieren:" blue, readable on the window's palette.
+    void colourCaption();
     // Opens the statistics window of list, or raises it where it is open already.
     void showStatistics(NumberList *list);
     // "Startwert…": shows the seed in use and takes a new one.

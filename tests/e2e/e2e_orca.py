@@ -246,8 +246,48 @@ class OrcaReadsLists(unittest.TestCase):
         self.hear_line(("key", "Home"), 0)
         self.hear_line(("key", "End"), last)
 
+    def hear_entry(self, key, entry):
+        """Presses key in an open menu and checks that Orca then names entry."""
+        since = self.speech.mark()
+        xdotool(self.env, "key", key)
+        self.speech.wait(since, lambda said: any(entry in s for s in said),
+                         f"the entry {entry!r} after {key}")
+
+    def menu_twice_then_the_verdict(self):
+        """The menu of "a bis b", whose last entries it keeps across openings, opened twice by
+        the keyboard: each entry the keys reach is heard both times. Then its statistics, where
+        Tab reaches the verdict, which Orca reads."""
+        click(self.env, 500, 150)
+        for opening in (1, 2):
+            since = self.speech.mark()
+            xdotool(self.env, "key", "Menu")
+            # From the end: the kept entries first, then one made for each opening.
+            for entry in ("Startwert…", "Ohne Zurücklegen", "Ohne Wiederholung",
+                          "Mit Wiederholung", "Statistik…"):
+                self.hear_entry("Up", entry)
+            self.hear_entry("Down", "Mit Wiederholung")
+            if opening == 1:
+                xdotool(self.env, "key", "Escape")
+        self.hear_entry("Up", "Statistik…")
+        since = self.speech.mark()
+        xdotool(self.env, "key", "Return")
+        self.speech.wait(since, lambda said: any("Statistik – a bis b" in s for s in said),
+                         "the statistics window's title")
+        since = self.speech.mark()
+        verdict = "Für den Test sind mindestens 2 Zeilen nötig."
+        for _ in range(3):
+            xdotool(self.env, "key", "Tab")
+            try:
+                self.speech.wait(since, lambda said: any(verdict in s for s in said),
+                                 "the verdict", timeout=3)
+                return
+            except AssertionError:
+                pass
+        self.fail(f"Orca did not read the verdict; it said {self.speech.poll()[since:]}")
+
     def test_five_lines(self):
         self.read_through(self.start(1, 5))
+        self.menu_twice_then_the_verdict()
 
     def test_ten_million_lines(self):
         self.read_through(self.start(LONG_CLICKS, LONG_COUNT))

@@ -33,6 +33,28 @@ from copyresponse import Pinger  # noqa: E402
 EXE = None
 
 
+def environment(**extra):
+    """Runs the decorated test's program with extra in its environment (setUp starts it)."""
+    def decorate(test):
+        test.environment = extra
+        return test
+    return decorate
+
+
+def luminance(rgb):
+    """The relative luminance of WCAG 2 of an 8-bit sRGB colour."""
+    def linear(channel):
+        c = channel / 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = rgb
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b)
+
+
+def contrast(a, b):
+    first, second = sorted((luminance(a), luminance(b)), reverse=True)
+    return (first + 0.05) / (second + 0.05)
+
+
 class MT19937:
     """The standard 32-bit Mersenne Twister, the test's own oracle for the program's numbers,
     with the program's two ways of mapping outputs to a range."""
@@ -143,6 +165,7 @@ class EndToEnd(unittest.TestCase):
         self.saved = []  # what the test had the program save in its home
         env = dict(self.env, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
         env.pop("XDG_DOCUMENTS_DIR", None)
+        env.update(getattr(getattr(self, self._testMethodName), "environment", {}))
         self.app_env = env
         self.started = time.clock_gettime(time.CLOCK_BOOTTIME)
         self.app = Trimbalo(env)
@@ -156,8 +179,8 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual([name for name in left if name not in ours and name not in self.saved],
                          [], "the program wrote files of its own")
 
-    def geometry(self):
-        window = self.x.create_resource_object("window", self.app.window)
+    def geometry(self, wid=None):
+        window = self.x.create_resource_object("window", wid or self.app.window)
         g = window.get_geometry()
         origin = window.translate_coords(self.x.screen().root, 0, 0)
         return (-origin.x, -origin.y, g.width, g.height)
@@ -233,6 +256,62 @@ class EndToEnd(unittest.TestCase):
     def list_lines(self, name):
         table = self.accessible(name, "list").queryTable()
         return [table.getAccessibleAt(k, 0).name for k in range(table.nRows)]
+
+    def screenshot(self, x, y, width, height):
+        """The screen's pixels in that rectangle, as a function from a point in it to its
+        (red, green, blue)."""
+        data = self.x.screen().root.get_image(x, y, width, height, X.ZPixmap, 0xffffffff).data
+
+        def pixel(px, py):
+            at = (py * width + px) * 4
+            return data[at + 2], data[at + 1], data[at]
+        return pixel
+
+    # GTK's own accessibility bridge stays out: the program is on the bus once, through Qt's.
+    @environment(QT_QPA_PLATFORMTHEME="gtk3", GTK_THEME="Adwaita:dark", NO_AT_BRIDGE="1")
+    def test_dark_desktop_style_keeps_the_caption_and_the_charts_readable(self):
+        # GNOME's dark style through Qt's GTK platform theme: the window takes GTK's dark
+        # colours.
+        def strongest(shot, left, top, width, height, against):
+            return max(contrast(shot(x, y), against)
+                       for x in range(left, left + width) for y in range(top, top + height))
+
+        def painted():
+            """The window once its question is painted (on a loaded machine a moment after it
+            is mapped)."""
+            shot = self.screenshot(*WINDOW, 729, 390)
+            return shot if strongest(shot, 21, 43, 396, 22, shot(5, 5)) > 1.5 else None
+        shot = wait_for(painted, what="the window painted")
+        ground = shot(5, 5)
+        self.assertLess(luminance(ground), 0.2, f"the window's ground {ground} is not dark")
+        # The caption (Label1) and the question (Label2) against the window's ground.
+        caption = [shot(x, y) for x in range(22, 233) for y in range(12, 34)]
+        self.assertGreaterEqual(strongest(shot, 22, 12, 211, 22, ground), 4.5)
+        self.assertGreaterEqual(strongest(shot, 21, 43, 396, 22, ground), 4.5)
+        # Still blue: the caption's strongest pixel has more blue than red or green.
+        r, g, b = max(caption, key=lambda rgb: contrast(rgb, ground))
+        self.assertTrue(b > r and b > g, (r, g, b))
+
+        self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, 60)
+        self.choose_from_context_menu("Liste Würfelzahlen", "Statistik…")
+        statistics = wait_for(lambda: self.app.windows("Statistik – Würfelzahlen"),
+                              what="the statistics window")[0]
+        chart = self.accessible_where(lambda a: a.name == "Diagramm der Häufigkeiten"
+                                      and a.description and "diagramm:" in a.description)
+        fx, fy, fw, fh = self.geometry(int(statistics))
+        cx, cy, cw, ch = chart.queryComponent().getExtents(0)
+        # Painted once the window is up and counted.
+        wait_for(lambda: "Am weitesten" in chart.description, what="the chart's bars")
+        time.sleep(0.3)
+        window_shot = self.screenshot(fx, fy, fw, fh)
+        window_ground = window_shot(2, 2)
+        self.assertLess(luminance(window_ground), 0.2)
+        chart_shot = self.screenshot(cx, cy, cw, ch)
+        chart_ground = chart_shot(8, 8)
+        # No white box in a dark window: the chart's ground is dark as the window's, and its
+        # labels are readable on it.
+        self.assertLess(contrast(chart_ground, window_ground), 1.5, (chart_ground, window_ground))
+        self.assertGreaterEqual(strongest(chart_shot, 0, 0, cw, ch, chart_ground), 4.5)
 
     def test_every_control_has_a_name_and_a_button_fills_its_list(self):
         controls = {
