@@ -52,6 +52,7 @@ const QList<Handbook::Section> &Handbook::contents()
         s << section("Rückgängig und Wiederherstellen", "rueckgaengig.html", 0);
         s << section("Mit der Tastatur", "tastatur.html", 0);
         s << section("Mit einem Bildschirmleser", "bildschirmleser.html", 0);
+        s << section("Farben und Größe", "darstellung.html", 0);
         s << section("Aufruf, Optionen und Dateien", "aufruf.html", 0);
         return s;
     }();
