@@ -301,6 +301,17 @@ void NumberList::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Shift+F10 opens the context menu as the menu key does, at the current line where it is
+    // shown, else in the middle of the list.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        const QRect line = visualRect(currentIndex());
+        const QPoint at
+            = line.intersects(viewport()->rect()) ? line.center() : viewport()->rect().center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(viewport(), &menuEvent);
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Select) {
         selection.space(event->modifiers(), event->key() == Qt::Key_Select);
         showSelection();

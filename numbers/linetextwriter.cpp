@@ -133,8 +133,13 @@ std::size_t LineTextWriter::write(char *out, std::size_t size)
     }
     const auto &texts = numberTexts();
     const bool csv = format == Format::Csv;
-    const std::size_t room = lineBound() + slack;
-    const auto roomForLine = [&] { return std::size_t(begin + size - out) >= room; };
+    // A run's first CSV row may take the longest line; every other row takes no more than the
+    // plain row that sizeBound() counts for it, so a buffer of sizeBound() takes every line.
+    const auto roomForLine = [&] {
+        const bool runHead = csv && (row == runEnd || runColumnsPending);
+        const std::size_t room = (csv && !runHead ? plainCsvRowBytes : lineBound()) + slack;
+        return std::size_t(begin + size - out) >= room;
+    };
     while (span < spans.size() && roomForLine()) {
         if (row == runEnd)
             seek(row);

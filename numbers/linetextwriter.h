@@ -38,7 +38,7 @@ public:
     // The longest line either format forms, a run's first CSV row at the largest values; a
     // buffer of this much room, plus a few bytes, always takes one more line.
     static constexpr std::size_t maxLineBytes
-        = sizeof "2147483647;65535;65535;65535;65535;nein;4294967295;18446744073709551615\n" - 1;
+        = sizeof "2147483647;65535;65535;65535;65535;aus der Urne;4294967295;18446744073709551615\n" - 1;
 
     // Every line of store.
     LineTextWriter(const LineStore &store, Format format);

@@ -524,7 +524,10 @@ void TestLineTextReader::rejectsWhatIsNoList()
 
 void TestLineTextReader::randomListsComeBackWhole()
 {
-    const auto seed = std::random_device()();
+    // TRIMBALO_READER_SEED replays the seed a failure printed.
+    auto seed = std::random_device()();
+    if (const QByteArray fixed = qgetenv("TRIMBALO_READER_SEED"); !fixed.isEmpty())
+        seed = fixed.toUInt();
     std::mt19937 random(seed);
     const auto below = [&](std::uint32_t n) {
         return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(random);

@@ -264,6 +264,8 @@ void TestLineTextWriter::sizeBoundHoldsTheText_data()
     for (const Format format : { Format::Text, Format::Csv }) {
         const char *name = format == Format::Csv ? "csv" : "text";
         QTest::addRow("%s, one short line", name) << format << 1 << 5;
+        for (const int lines : { 2, 3, 4 })
+            QTest::addRow("%s, %d short lines", name, lines) << format << lines << 5;
         QTest::addRow("%s, a full run of the longest numbers", name) << format << 65535 << 65535;
     }
 }
@@ -281,6 +283,20 @@ void TestLineTextWriter::sizeBoundHoldsTheText()
     const std::size_t length = writer.write(buffer.data(), buffer.size());
     QVERIFY(writer.atEnd());
     QCOMPARE(QByteArray(buffer.data(), qsizetype(length)), expectedText(store, format));
+
+    // The same with the longest run columns on each run's first row: a seed and a position of
+    // the most digits. A row after the first needs no room for them.
+    const auto longestSeeds = [](int) {
+        return std::optional<RunSeed>(RunSeed { 4294967295U, ~std::uint64_t(0) });
+    };
+    LineTextWriter seeded(store, format);
+    seeded.setRunSeeds(longestSeeds);
+    LineTextWriter reference(store, format);
+    reference.setRunSeeds(longestSeeds);
+    std::vector<char> room(seeded.sizeBound());
+    const std::size_t seededLength = seeded.write(room.data(), room.size());
+    QVERIFY(seeded.atEnd());
+    QCOMPARE(QByteArray(room.data(), qsizetype(seededLength)), writeAll(reference, 1 << 20));
 }
 
 void TestLineTextWriter::linesOverSeveralBlocks_data()

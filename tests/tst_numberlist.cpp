@@ -66,6 +66,7 @@ private slots:
     void copyJoinsSelectionInListOrder();
     void contextMenuCopiesAll_data();
     void contextMenuCopiesAll();
+    void shiftF10OpensTheContextMenu();
     void copyingAnEmptyListLeavesClipboardAlone();
     void copyingMillionsOfLines();
     void wholeLineShowsAtAnyFont_data();
@@ -272,6 +273,31 @@ void TestNumberList::contextMenuCopiesAll()
         (QStringList { "Kopieren", "Alle kopieren", "Speichern unter…", "Öffnen…", "Hinzufügen…",
             "Drucken…", "Statistik…", "", "Startwert…", "", "Hilfe" }));
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+}
+
+void TestNumberList::shiftF10OpensTheContextMenu()
+{
+    // The keyboard's second way to the menu, beside the menu key: at the current line, and in
+    // the list's middle where it has none.
+    for (const bool withLines : { false, true }) {
+        if (withLines) {
+            append(list->lines(), sequence(3, 7));
+            list->setCurrentIndex(list->model()->index(2, 0));
+        }
+        QRect menuAt;
+        QTimer::singleShot(0, list.get(), [&menuAt] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                menuAt = menu->geometry();
+                menu->close();
+            }
+        });
+        QTest::keyClick(list.get(), Qt::Key_F10, Qt::ShiftModifier);
+        QVERIFY2(menuAt.isValid(), withLines ? "with lines" : "empty");
+        const QRect line = list->visualRect(list->model()->index(2, 0));
+        const QPoint expected = list->viewport()->mapToGlobal(
+            withLines ? line.center() : list->viewport()->rect().center());
+        QCOMPARE(menuAt.topLeft(), expected);
+    }
 }
 
 void TestNumberList::copyingAnEmptyListLeavesClipboardAlone()
