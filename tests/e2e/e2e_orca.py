@@ -262,7 +262,7 @@ class OrcaReadsLists(unittest.TestCase):
             since = self.speech.mark()
             xdotool(self.env, "key", "Menu")
             # From the end: the kept entries first, then one made for each opening.
-            for entry in ("Startwert…", "Ohne Zurücklegen", "Ohne Wiederholung",
+            for entry in ("Hilfe", "Startwert…", "Ohne Zurücklegen", "Ohne Wiederholung",
                           "Mit Wiederholung", "Statistik…"):
                 self.hear_entry("Up", entry)
             self.hear_entry("Down", "Mit Wiederholung")
