@@ -185,6 +185,18 @@ BENCHMARK(BM_ClickWithoutRepetition)
     ->ArgsProduct({ { 0, 5'000'000 }, { 0, 1 } })
     ->Unit(benchmark::kMicrosecond);
 
+// "Würfelzahlen" with "Würfel je Zeile": 65,535 sums of 1 or 2 dice (twice the rolls for two),
+// to painted, on an empty list; the goal is two dice at most 1.5 times one.
+void BM_ClickDice(benchmark::State &state)
+{
+    const int dice = int(state.range(0));
+    window().findChild<QAction *>(QStringLiteral("wuerfel%1").arg(dice))->trigger();
+    timeClicks(state, generators[1], 0, true);
+    window().findChild<QAction *>(QStringLiteral("wuerfel1"))->trigger();
+    state.SetLabel("b_wuerfelzahlen with " + std::to_string(dice)
+        + (dice == 1 ? " die to painted" : " dice to painted"));
+}
+BENCHMARK(BM_ClickDice)->Arg(1)->Arg(2)->Apply(repeated)->Unit(benchmark::kMicrosecond);
 // "a bis b" with "Ohne Zurücklegen": a click of one ticket from an urn of 0 to 65535 of which
 // drawn tickets are out, then undone, so that every click finds the urn as the last one left it
 // but for the one ticket taken back. The urn's pool is kept between clicks: a click compares the

@@ -33,9 +33,11 @@ const QList<Handbook::Section> &Handbook::contents()
         s << section("Zeilen auswählen und kopieren", "listen.html#auswahl");
         s << section("Das Kontextmenü", "listen.html#menue");
         s << section("Mit, ohne Wiederholung, ohne Zurücklegen", "listen.html#ohne-wiederholung");
+        s << section("Würfel je Zeile", "listen.html#wuerfel-je-zeile");
         s << section("Die Statistik", "statistik.html", 0);
         s << section("Kennzahlen", "statistik.html#kennzahlen");
         s << section("Häufigkeiten und erwartete Anzahl", "statistik.html#erwartet");
+        s << section("Summen mehrerer Würfel", "statistik.html#summen");
         s << section("χ² und der p-Wert", "statistik.html#chi-quadrat");
         s << section("Ein Beispiel", "statistik.html#beispiel");
         s << section("Der Verlauf und sein Band", "statistik.html#verlauf");

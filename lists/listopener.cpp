@@ -44,8 +44,8 @@ QString fileName(const QString &path)
 }
 
 // The reader for the list's kind: a "solange bis 6" list's runs end at their 6, an "a bis b"
-// list's runs each name their range (or are given the assumed one), every other list's runs
-// come from its fixed range.
+// list's runs each name their range (or are given the assumed one), a "Würfelzahlen" list's
+// runs come from their number of dice, every other list's runs come from its fixed range.
 LineTextReader readerFor(
     const NumberListModel &list, std::int64_t room, std::optional<NumberRange> assumed)
 {
@@ -53,6 +53,9 @@ LineTextReader readerFor(
         return LineTextReader(LineTextReader::Kind::UntilSix,
             list.fixedRange().value_or(NumberRange { 1, 6 }), false, room);
     const std::optional<NumberRange> fixed = list.fixedRange();
+    if (list.drawKind() == DrawKind::Wuerfelzahlen)
+        return LineTextReader(
+            LineTextReader::Kind::Dice, fixed.value_or(DrawRules::diceRange(1)), false, room);
     return LineTextReader(LineTextReader::Kind::Numbers,
         fixed.value_or(assumed.value_or(NumberRange { 0, 65535 })), !fixed.has_value(), room);
 }
@@ -64,7 +67,8 @@ void markRuns(LineTextReader::Result &result, DrawKind kind)
     for (std::size_t run = 0; run < result.marks.size(); ++run) {
         const LineTextReader::RunMarks &marks = result.marks[run];
         const LineStore::Run &entry = result.lines.runs()[run];
-        RunRecord record { { kind, entry.range, marks.withoutRepetition, marks.fromUrn } };
+        RunRecord record { { kind, entry.range, marks.withoutRepetition, marks.fromUrn,
+            marks.dice } };
         if (marks.seed) {
             record.seed = marks.seed->seed;
             record.outputs = marks.seed->position;

@@ -17,6 +17,28 @@ std::uint16_t DrawRules::wuerfelzahl()
     return static_cast<std::uint16_t>(Random(6) + 1);
 }
 
+std::uint16_t DrawRules::wuerfelsumme(int dice)
+{
+    unsigned sum = 0;
+    for (int k = 0; k < dice; ++k)
+        sum += wuerfelzahl();
+    return static_cast<std::uint16_t>(sum);
+}
+
+std::vector<std::uint64_t> DrawRules::diceWays(int dice)
+{
+    // ways[s - k] after k dice; each further die spreads every count over the six faces.
+    std::vector<std::uint64_t> ways { 1 };
+    for (int k = 0; k < dice; ++k) {
+        std::vector<std::uint64_t> next(ways.size() + 5, 0);
+        for (std::size_t s = 0; s < ways.size(); ++s)
+            for (std::size_t face = 0; face < 6; ++face)
+                next[s + face] += ways[s];
+        ways = std::move(next);
+    }
+    return ways;
+}
+
 std::uint16_t DrawRules::dreistellig()
 {
     return static_cast<std::uint16_t>(Random(900) + 100);

@@ -19,6 +19,27 @@ inline constexpr NumberRange dreistelligRange { 100, 999 };
 std::uint16_t von0bis10();
 // A die roll, 1 to 6.
 std::uint16_t wuerfelzahl();
+
+// The most dice a line of die rolls sums.
+inline constexpr int maxDice = 10;
+// The sums dice rolls give: dice to 6 · dice.
+constexpr NumberRange diceRange(int dice)
+{
+    return { std::uint16_t(dice), std::uint16_t(6 * dice) };
+}
+// The sum of dice die rolls, drawn one after another as wuerfelzahl() draws each.
+std::uint16_t wuerfelsumme(int dice);
+// In how many of the 6^dice outcomes of dice rolls each sum comes up, from dice to 6 · dice:
+// the distribution of the sum, counted exactly by convolving one die's with itself.
+std::vector<std::uint64_t> diceWays(int dice);
+// 6^dice, the outcomes of dice rolls.
+constexpr std::uint64_t diceOutcomes(int dice)
+{
+    std::uint64_t outcomes = 1;
+    for (int k = 0; k < dice; ++k)
+        outcomes *= 6;
+    return outcomes;
+}
 // 100 to 999.
 std::uint16_t dreistellig();
 
@@ -51,8 +72,8 @@ private:
     std::size_t drawn = 0;
 };
 
-// The range a kind of draw always draws from; none for "a bis b", whose range its fields give,
-// and for numbers given.
+// The range a kind of draw always draws from (die rolls: of one die); none for "a bis b", whose
+// range its fields give, and for numbers given.
 std::optional<NumberRange> rangeOf(DrawKind kind);
 
 // The record of a run drawn by draw that begins now: the generator's seed and outputs so far.
@@ -71,6 +92,8 @@ template<class Append> void drawRun(const RunDraw &draw, std::size_t count, Appe
     case DrawKind::Von0bis10:
         return append(count, von0bis10);
     case DrawKind::Wuerfelzahlen:
+        if (draw.dice > 1)
+            return append(count, [dice = int(draw.dice)] { return wuerfelsumme(dice); });
         return append(count, wuerfelzahl);
     case DrawKind::Dreistellig:
         return append(count, dreistellig);

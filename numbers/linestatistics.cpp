@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "linestatistics.h"
 
+#include "drawrules.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,11 +16,13 @@ void LineStatistics::recount(const LineStore &store)
     lineCount = 0;
     total = 0;
     sameRange = true;
+    sameDice = true;
     runCount = 0;
     distinctRunCount = 0;
     urnRunCount = 0;
     lengthCounts.clear();
     linesPerRange.clear();
+    linesPerDice.clear();
     update(store);
 }
 
@@ -29,10 +33,13 @@ void LineStatistics::update(const LineStore &store)
         const int first = runList[run].first;
         const int end = store.endOf(run);
         const NumberRange range = runList[run].range;
+        const std::uint8_t dice = runList[run].dice;
         if (run == 0) {
             span = range;
+            firstDice = dice;
         } else {
             sameRange = sameRange && range == runList[0].range;
+            sameDice = sameDice && dice == firstDice;
             span = { std::min(span.lowest, range.lowest), std::max(span.highest, range.highest) };
         }
         std::uint64_t runSum = 0;
@@ -54,7 +61,10 @@ void LineStatistics::update(const LineStore &store)
             ++distinctRunCount;
         if (runList[run].fromUrn)
             ++urnRunCount;
-        linesPerRange[std::uint32_t(range.lowest) << 16 | range.highest] += length;
+        if (dice > 1)
+            linesPerDice[dice] += length;
+        else
+            linesPerRange[std::uint32_t(range.lowest) << 16 | range.highest] += length;
         if (std::size_t(length) >= lengthCounts.size())
             lengthCounts.resize(std::size_t(length) + 1, 0);
         ++lengthCounts[std::size_t(length)];
@@ -99,6 +109,11 @@ std::optional<NumberRange> LineStatistics::range() const
     return runCount == 0 ? std::nullopt : std::optional(span);
 }
 
+std::optional<int> LineStatistics::dice() const
+{
+    return runCount == 0 || !sameDice ? std::nullopt : std::optional<int>(firstDice);
+}
+
 std::vector<double> LineStatistics::expected(NumberRange wanted) const
 {
     // Differences between neighbouring numbers: of the expected count, and of how many ranges
@@ -128,6 +143,21 @@ std::vector<double> LineStatistics::expected(NumberRange wanted) const
         cover += coverSteps[number];
         if (number >= wanted.lowest)
             values.push_back(cover == 0 ? 0.0 : value);
+    }
+
+    // Sums of dice: lines · ways / 6^k in whole numbers (below 2^31 · 6^10, well within 64 bits),
+    // as the quotient and the remainder's fraction: exact where the figure is a whole number.
+    for (const auto &[dice, lineTotal] : linesPerDice) {
+        const std::vector<std::uint64_t> ways = DrawRules::diceWays(dice);
+        const std::uint64_t outcomes = DrawRules::diceOutcomes(dice);
+        for (std::size_t k = 0; k < ways.size(); ++k) {
+            const std::size_t number = std::size_t(dice) + k;
+            if (number < wanted.lowest || number >= end)
+                continue;
+            const std::uint64_t product = std::uint64_t(lineTotal) * ways[k];
+            values[number - wanted.lowest]
+                += double(product / outcomes) + double(product % outcomes) / double(outcomes);
+        }
     }
     return values;
 }

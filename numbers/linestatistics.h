@@ -39,13 +39,19 @@ public:
     std::optional<NumberRange> range() const;
     // Whether every run was drawn from the same range.
     bool oneRange() const { return sameRange; }
+    // How many dice each line of every run sums, where all runs sum the same number (1 for any
+    // draw but die rolls); none without runs, or where runs of different numbers of dice mix.
+    std::optional<int> dice() const;
+    bool mixesDice() const { return !sameDice; }
     // Whether any run was drawn without repetition.
     bool anyWithoutRepetition() const { return distinctRunCount > 0; }
     // Whether any run was drawn from an urn ("Ohne Zurücklegen"): the runs of one urn are one
     // draw without repetition, and each of them is drawn without repetition too.
     bool anyFromUrn() const { return urnRunCount > 0; }
     // How often a fair draw would bring each number of range, lowest first: the sum, over the
-    // ranges that hold the number, of all the lines drawn from that range divided by its size.
+    // ranges that hold the number, of all the lines drawn from that range divided by its size,
+    // and over the runs of sums of k > 1 dice, of their lines times the number's share of the 6^k
+    // outcomes.
     // The lines are summed as whole numbers and divided once per range, so the figures do not
     // depend on how the lines were split into runs: 30 dice are 5 per face exactly, in one click
     // or in three.
@@ -63,6 +69,8 @@ private:
     std::uint16_t largest = 0;
     NumberRange span {};
     bool sameRange = true;
+    std::uint8_t firstDice = 1;
+    bool sameDice = true;
     std::int64_t runCount = 0;
     std::int64_t distinctRunCount = 0;
     std::int64_t urnRunCount = 0;
@@ -70,4 +78,6 @@ private:
     std::vector<std::int64_t> lengthCounts;
     // The lines drawn from each range, keyed by lowest * 65536 + highest.
     std::map<std::uint32_t, std::int64_t> linesPerRange;
+    // The lines of the runs of sums of more than one die, by the number of dice.
+    std::map<int, std::int64_t> linesPerDice;
 };

@@ -81,6 +81,7 @@ void LineStore::markRun(
             || runList[run - 1].range != record.draw.range);
     entry.kind = std::uint64_t(record.draw.kind);
     entry.withoutRepetition = record.draw.withoutRepetition;
+    entry.dice = record.draw.dice;
     entry.seed = seedKnown ? record.seed : 0;
     entry.outputs = seedKnown ? record.outputs : 0;
     entry.seedUnknown = !seedKnown;

@@ -42,6 +42,8 @@ public:
         int first;
         NumberRange range;
         std::uint32_t seed;
+        // The dice each line sums, for die rolls; 1 for every other kind of draw.
+        std::uint8_t dice;
         // Drawn from an urn ("Ohne Zurücklegen"), and the first run of its urn: the urn was filled
         // before it. The runs of one urn follow each other, from one urnStart to the next run that
         // is not from an urn or starts another.
@@ -63,7 +65,7 @@ public:
 
         RunDraw draw() const
         {
-            return { DrawKind(kind), range, withoutRepetition != 0, fromUrn != 0 };
+            return { DrawKind(kind), range, withoutRepetition != 0, fromUrn != 0, dice };
         }
         RunRecord record() const { return { draw(), seed, outputs }; }
     };
@@ -108,6 +110,7 @@ public:
         runList.push_back({ .first = lineCount(),
             .range = record.draw.range,
             .seed = record.seed,
+            .dice = record.draw.dice,
             .fromUrn = record.draw.fromUrn,
             .urnStart = urnStart,
             .urnFilledBefore = urnFilled,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "linetextreader.h"
 
+#include "drawrules.h"
 #include "elinefileerror.h"
 #include "elistfullerror.h"
 
@@ -13,7 +14,10 @@ namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view oldCsvHeader = "Lauf;Zeile;Zahl";
-constexpr std::string_view csvHeader = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle";
+constexpr std::string_view eightColumnHeader
+    = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle";
+constexpr std::string_view csvHeader
+    = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle;W\xC3\xBCrfel";
 // The values of "Ohne Wiederholung" for a run drawn from an urn: its urn's first run, or one that
 // goes on from the urn of the run before.
 constexpr std::string_view newUrn = "neue Urne";
@@ -270,6 +274,8 @@ void LineTextReader::readFirstLine(std::string_view line)
         judgeText(line);
         if (content == csvHeader) {
             form = Form::Csv;
+        } else if (content == eightColumnHeader) {
+            form = Form::EightColumnCsv;
         } else if (content == oldCsvHeader) {
             form = Form::OldCsv;
         } else {
@@ -283,6 +289,16 @@ void LineTextReader::readFirstLine(std::string_view line)
     std::string withBreak(line);
     withBreak += '\n';
     readLines(withBreak.data(), withBreak.data() + withBreak.size());
+}
+
+inline bool LineTextReader::skipEmptyRunColumns(const char *&p) const
+{
+    const std::size_t count = form == Form::Csv ? 6 : 5;
+    for (std::size_t k = 0; k < count; ++k)
+        if (p[k] != ';')
+            return false;
+    p += count;
+    return true;
 }
 
 inline bool LineTextReader::continueRun(std::uint16_t counter, std::uint16_t number)
@@ -361,9 +377,7 @@ const char *LineTextReader::readLines(const char *p, const char *end)
             const char *q = p + prefix.length;
             if (((start[0] ^ prefix.word[0]) & prefix.mask[0]) == 0
                 && ((start[1] ^ prefix.word[1]) & prefix.mask[1]) == 0 && readWord(q, number)
-                && (form != Form::Csv
-                    || (q[0] == ';' && q[1] == ';' && q[2] == ';' && q[3] == ';' && q[4] == ';'
-                        && (q += 5)))
+                && (form == Form::Text || form == Form::OldCsv || skipEmptyRunColumns(q))
                 && readLineEnd(q) && continueRun(nextCounter, number)) {
                 ++lineNumber;
                 p = q;
@@ -393,15 +407,18 @@ const char *LineTextReader::readLines(const char *p, const char *end)
                         continue;
                     }
                 } else if (*p == ';') {
-                    if (p[1] == ';' && p[2] == ';' && p[3] == ';' && p[4] == ';') {
-                        const char *const columnsEnd = p + 5;
-                        p = columnsEnd;
+                    const std::size_t runColumnCount = form == Form::Csv ? 6 : 5;
+                    if (p[1] == ';' && p[2] == ';' && p[3] == ';' && p[4] == ';'
+                        && (runColumnCount == 5 || p[5] == ';')) {
+                        const char *const semicolon = p;
+                        p += runColumnCount;
                         if (readLineEnd(p)) {
                             if (runNumber != csvRun || !continueRun(counter, number))
                                 addCsvRow(runNumber, counter, number, {});
                             continue;
                         }
-                        p = columnsEnd;
+                        // Not empty after all: the run's columns are read below.
+                        p = semicolon;
                     }
                     const char *const columns = p + 1;
                     const auto *lineEnd
@@ -411,7 +428,8 @@ const char *LineTextReader::readLines(const char *p, const char *end)
                         --contentEnd;
                     const std::string_view runColumns(columns, std::size_t(contentEnd - columns));
                     const auto isPrintable = [](char c) { return c >= ' ' && c <= '~'; };
-                    if (std::count(runColumns.begin(), runColumns.end(), ';') == 4
+                    if (std::size_t(std::count(runColumns.begin(), runColumns.end(), ';'))
+                            == runColumnCount - 1
                         && std::all_of(runColumns.begin(), runColumns.end(), isPrintable)
                         && std::size_t(contentEnd - line) <= maxLineLength) {
                         p = lineEnd + 1;
@@ -436,7 +454,7 @@ void LineTextReader::rejectLine(std::string_view line) const
     if (form == Form::Text)
         fail(quoted(line) + " ist keine Zeile dieser Liste; erwartet wird „Zähler:  Zahl“.");
     const std::size_t columns = std::size_t(std::count(line.begin(), line.end(), ';')) + 1;
-    const std::size_t expected = form == Form::Csv ? 8 : 3;
+    const std::size_t expected = form == Form::Csv ? 9 : form == Form::EightColumnCsv ? 8 : 3;
     if (columns != expected)
         fail("Die Zeile hat " + std::to_string(columns) + (columns == 1 ? " Spalte" : " Spalten")
             + " statt " + std::to_string(expected) + ".");
@@ -451,7 +469,7 @@ void LineTextReader::addTextLine(std::uint16_t counter, std::uint16_t number)
         addNumber(number);
         return;
     }
-    if (counter == 1 && (!inRun || kind == Kind::Numbers)) {
+    if (counter == 1 && (!inRun || kind != Kind::UntilSix)) {
         if (inRun)
             endRun();
         RunMarks marks;
@@ -472,7 +490,7 @@ void LineTextReader::addTextLine(std::uint16_t counter, std::uint16_t number)
     fail("Der Zähler " + std::to_string(counter) + " setzt den Zähler "
         + std::to_string(std::uint16_t(nextCounter - 1)) + " davor nicht fort; erwartet wird "
         + std::to_string(nextCounter)
-        + (kind == Kind::Numbers ? " oder 1 für einen neuen Lauf." : "."));
+        + (kind != Kind::UntilSix ? " oder 1 für einen neuen Lauf." : "."));
 }
 
 void LineTextReader::addCsvRow(std::int64_t runNumber, std::uint16_t counter, std::uint16_t number,
@@ -487,8 +505,11 @@ void LineTextReader::addCsvRow(std::int64_t runNumber, std::uint16_t counter, st
         return;
     }
     if (runNumber == csvRun && inRun)
-        fail("Von, Bis, Ohne Wiederholung, Startwert und Stelle stehen nur in der ersten Zeile "
-             "eines Laufs.");
+        fail(form == Form::Csv
+                ? "Von, Bis, Ohne Wiederholung, Startwert, Stelle und Würfel stehen nur in der "
+                  "ersten Zeile eines Laufs."
+                : "Von, Bis, Ohne Wiederholung, Startwert und Stelle stehen nur in der ersten "
+                  "Zeile eines Laufs.");
     if (runNumber == csvRun && lastWasSix && kind == Kind::UntilSix)
         fail("Der Lauf " + std::to_string(runNumber)
             + " geht nach seiner 6 weiter; ein Lauf „solange bis 6“ endet an seiner einzigen 6.");
@@ -511,6 +532,19 @@ void LineTextReader::addCsvRow(std::int64_t runNumber, std::uint16_t counter, st
     if (!runColumns.empty()) {
         const std::vector<std::string_view> fields = fieldsOf(runColumns);
         bool valid = true;
+        // Würfel first: a run of k dice is drawn from k to 6k.
+        if (fields.size() > 5) {
+            const auto dice = numberField<std::uint32_t>(fields[5], 65535, valid);
+            if (!valid || (dice && (*dice < 1 || *dice > unsigned(DrawRules::maxDice))))
+                fail("Würfel " + quoted(fields[5]) + " ist keine Anzahl von 1 bis "
+                    + std::to_string(DrawRules::maxDice) + ".");
+            marks.dice = std::uint8_t(dice.value_or(1));
+            if (marks.dice > 1 && kind != Kind::Dice)
+                fail("Die Liste zieht keine Summen von Würfeln (Würfel "
+                    + std::to_string(marks.dice) + ").");
+            if (kind == Kind::Dice)
+                range = DrawRules::diceRange(marks.dice);
+        }
         const auto word = [&](std::string_view name, std::string_view field) {
             const auto value = numberField<std::uint32_t>(field, 65535, valid);
             if (!valid)
@@ -526,9 +560,10 @@ void LineTextReader::addCsvRow(std::int64_t runNumber, std::uint16_t counter, st
                 fail("Von " + std::to_string(*lowest) + " ist größer als Bis "
                     + std::to_string(*highest) + ".");
             const NumberRange named { std::uint16_t(*lowest), std::uint16_t(*highest) };
-            if (!rangePerRun && named != listRange)
+            if (!rangePerRun && named != range)
                 fail("Der Lauf ist aus " + rangeText(named) + " gezogen, die Liste zieht "
-                    + rangeText(listRange) + ".");
+                    + (marks.dice > 1 ? "mit " + std::to_string(marks.dice) + " Würfeln " : "")
+                    + rangeText(range) + ".");
             range = named;
             marks.rangeAssumed = false;
         }
@@ -601,7 +636,11 @@ void LineTextReader::addNumber(std::uint16_t number)
             + (lineLimit == 1 ? " weitere Zeile" : " weitere Zeilen") + " aufnehmen.");
     if (unsigned(number - runRange.lowest) > unsigned(runRange.highest - runRange.lowest))
         fail("Die Zahl " + std::to_string(number) + " liegt nicht im Bereich "
-            + (rangePerRun ? "des Laufs, " : "der Liste, ") + rangeText(runRange) + ".");
+            + (rangePerRun ? "des Laufs, "
+                    : runMarks.dice > 1
+                    ? "des Laufs mit " + std::to_string(runMarks.dice) + " Würfeln, "
+                    : "der Liste, ")
+            + rangeText(runRange) + ".");
     if (runMarks.fromUrn) {
         std::uint64_t &bits = urnSeen[number / 64];
         const std::uint64_t bit = std::uint64_t(1) << (number % 64);
@@ -634,8 +673,8 @@ void LineTextReader::endRun()
     // A run that starts an urn does so even where the urn before had the same bounds.
     if (runMarks.urnStart)
         result.lines.noteUrnFilled();
-    result.lines.appendRun(
-        RunRecord { { DrawKind::Given, runRange, runMarks.withoutRepetition, runMarks.fromUrn } },
+    result.lines.appendRun(RunRecord { { DrawKind::Given, runRange, runMarks.withoutRepetition,
+                               runMarks.fromUrn, runMarks.dice } },
         runSize, [next = run.data()]() mutable { return *next++; });
     result.marks.push_back(runMarks);
     if (runMarks.fromUrn)

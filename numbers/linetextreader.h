@@ -13,11 +13,12 @@
 #include <vector>
 
 // Reads a saved list back: the text form ("i:  zz" lines as shown) or the CSV form
-// LineTextWriter writes, and the CSV of three columns that came before it. The bytes come in
-// chunks of any size (feed), so that a caller can show progress and stop between them; finish
-// ends the file and hands over the lines as runs in a LineStore of their own, with what the file
-// tells of each run beyond its lines and range (RunMarks). Nothing is handed over unless the whole
-// file is lines of the list it is read for: the first fault raises ELineFileError, naming its line.
+// LineTextWriter writes, and the CSVs of three and of eight columns that came before it. The bytes
+// come in chunks of any size (feed), so that a caller can show progress and stop between them;
+// finish ends the file and hands over the lines as runs in a LineStore of their own, with what the
+// file tells of each run beyond its lines and range (RunMarks). Nothing is handed over unless the
+// whole file is lines of the list it is read for: the first fault raises ELineFileError, naming its
+// line.
 //
 // The form is told by the first line: a CSV header, or a line of the list. UTF-8 with or without
 // a byte-order mark, LF or CRLF line ends, with or without one after the last line.
@@ -30,8 +31,11 @@ class LineTextReader
 {
 public:
     enum class Kind {
-        // Counted runs: "0 bis 10", "Würfelzahlen", "nur dreistellig", "a bis b".
+        // Counted runs: "0 bis 10", "nur dreistellig", "a bis b".
         Numbers,
+        // Counted runs of die rolls, "Würfelzahlen": a CSV run's Würfel names how many dice each
+        // line sums, and so its range, k to 6k; every other run is of one die.
+        Dice,
         // Die rolls until the first 6, which ends the run.
         UntilSix,
     };
@@ -47,6 +51,8 @@ public:
         std::optional<RunSeed> seed;
         // The run's range is the one the caller gave, not one the file names.
         bool rangeAssumed = false;
+        // How many dice each line sums.
+        std::uint8_t dice = 1;
 
         friend bool operator==(const RunMarks &, const RunMarks &) = default;
     };
@@ -64,7 +70,8 @@ public:
     static constexpr std::size_t judgedBytes = maxLineLength + 2;
 
     // For a list of kind whose every run is drawn from range ("0 bis 10", "Würfelzahlen", "nur
-    // dreistellig", "solange bis 6"): a CSV run that names another range does not belong to it.
+    // dreistellig", "solange bis 6"; for Dice the range of one die, runs of k dice are drawn from
+    // k to 6k): a CSV run that names another range does not belong to it.
     // With rangePerRun ("a bis b"), each CSV run names its own range, and range is assumed (and
     // marked so) for the runs of a text file or of a CSV file that names none. At most lineLimit
     // lines: the room the list has left.
@@ -90,7 +97,8 @@ public:
     }
 
 private:
-    enum class Form { Unknown, Text, OldCsv, Csv };
+    // The CSV of three columns, of eight (before Würfel) and of nine.
+    enum class Form { Unknown, Text, OldCsv, EightColumnCsv, Csv };
 
     // Reads the complete lines of [begin, end), which ends in a line break; returns the end.
     const char *readLines(const char *begin, const char *end);
@@ -114,6 +122,9 @@ private:
     // number in range, no check of repetition, no 6 that ends the run, room left); false for
     // every other line, which the calls below judge.
     bool continueRun(std::uint16_t counter, std::uint16_t number);
+    // Moves p past the empty run columns of a CSV row that is not its run's first, if they are
+    // there: the text at p goes on to a line break.
+    bool skipEmptyRunColumns(const char *&p) const;
     void startRun(NumberRange runRange, const RunMarks &runMarks);
     // Forms the prefix below for the run and counter expected next; steps it one counter on.
     void formPrefix();

@@ -31,11 +31,11 @@ const std::array<NumberText, 65536> &numberTexts()
 }
 
 constexpr std::string_view csvHeader
-    = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle\n";
+    = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle;W\xC3\xBCrfel\n";
 
-// The end of every CSV row but a run's first: its five empty cells, padded for an eight-byte copy.
-constexpr char emptyRunColumns[8] = ";;;;;\n";
-constexpr std::size_t emptyRunColumnsLength = 6;
+// The end of every CSV row but a run's first: its six empty cells, padded for an eight-byte copy.
+constexpr char emptyRunColumns[8] = ";;;;;;\n";
+constexpr std::size_t emptyRunColumnsLength = 7;
 // A CSV row without its run's columns: "run;counter;number" and the empty cells.
 constexpr std::size_t plainCsvRowBytes
     = sizeof "2147483647;65535;65535" - 1 + emptyRunColumnsLength;
@@ -116,6 +116,11 @@ void LineTextWriter::formRunColumns()
     } else {
         *out++ = ';';
     }
+    // The dice of a run of die rolls (or of sums of dice read from a file); empty for every
+    // other kind of draw.
+    *out++ = ';';
+    if (DrawKind(store.runs()[run].kind) == DrawKind::Wuerfelzahlen || store.runs()[run].dice > 1)
+        out = std::to_chars(out, end, store.runs()[run].dice).ptr;
     *out++ = '\n';
     runColumnsLength = std::size_t(out - runColumns);
     runColumnsPending = false;

@@ -12,19 +12,20 @@
 
 // Forms the text of a list's lines, the one path for the clipboard and for files:
 // - Text: the lines as shown, each followed by "\n";
-// - Csv: a header "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle", then one row per
-//   line: its run (1 for the first click since the list was last emptied), its counter and its
-//   number; then, on the first row of each run written and empty on every other row, what the
-//   run was drawn from: its range (Von, Bis), "ja" or "nein" for drawn without repetition ("neue
-//   Urne" for a run from an urn that began it, "aus der Urne" for one that goes on from the urn
-//   of the run before), and
-//   the seed the generator was started from and the generator's position in that seeding when
-//   the run began (Startwert, Stelle; both empty where the seed is not known). The first three
+// - Csv: a header "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle;Würfel", then one
+//   row per line: its run (1 for the first click since the list was last emptied), its counter
+//   and its number; then, on the first row of each run written and empty on every other row,
+//   what the run was drawn from: its range (Von, Bis), "ja" or "nein" for drawn without
+//   repetition ("neue Urne" for a run from an urn that began it, "aus der Urne" for one that goes
+//   on from the urn of the run before), the seed the generator was started from and the
+//   generator's position in that seeding when the run began (Startwert, Stelle; both empty where
+//   the seed is not known), and for die rolls how many dice each line sums (Würfel; empty for
+//   other draws). The first three
 //   columns are those of files saved before the others were added, so a spreadsheet reads both.
-// The text is ASCII (so also UTF-8) and is formed into buffers of the caller's size, as often as
-// needed, so that writing a list of any length takes a fixed amount of memory. The writer reads a
-// snapshot of the store taken when it was made: the text is the list as it was then, whatever
-// happens to the store while the text is written.
+// The text is ASCII but for the header's "ü" (UTF-8) and is formed into buffers of the caller's
+// size, as often as needed, so that writing a list of any length takes a fixed amount of memory.
+// The writer reads a snapshot of the store taken when it was made: the text is the list as it
+// was then, whatever happens to the store while the text is written.
 class LineTextWriter
 {
 public:
@@ -37,8 +38,9 @@ public:
 
     // The longest line either format forms, a run's first CSV row at the largest values; a
     // buffer of this much room, plus a few bytes, always takes one more line.
-    static constexpr std::size_t maxLineBytes
-        = sizeof "2147483647;65535;65535;65535;65535;aus der Urne;4294967295;18446744073709551615\n" - 1;
+    static constexpr std::size_t maxLineBytes = sizeof "2147483647;65535;65535;65535;65535;aus der "
+                                                       "Urne;4294967295;18446744073709551615;10\n"
+        - 1;
 
     // Every line of store.
     LineTextWriter(const LineStore &store, Format format);

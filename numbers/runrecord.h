@@ -18,13 +18,15 @@ enum class DrawKind : std::uint8_t {
 
 // How a run's numbers were drawn: the kind of draw, the range, with or without repetition, and
 // whether from an urn ("Ohne Zurücklegen": the tickets of the runs before it that were drawn from
-// the same urn stay out). A run from an urn is drawn without repetition too.
+// the same urn stay out; a run from an urn is drawn without repetition too), and for die rolls
+// how many dice each line sums (1 everywhere else).
 struct RunDraw
 {
     DrawKind kind = DrawKind::Given;
     NumberRange range;
     bool withoutRepetition = false;
     bool fromUrn = false;
+    std::uint8_t dice = 1;
 
     friend bool operator==(const RunDraw &, const RunDraw &) = default;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sharehistory.h"
 
+#include "drawrules.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -49,6 +51,7 @@ void ShareHistory::recount(const LineStore &store)
     now = {};
     nextKept = 1;
     runsTaken = 0;
+    mixedDice = false;
     if (kind == Measure::Shares) {
         groupList.clear();
         if (!store.runs().empty())
@@ -103,6 +106,10 @@ void ShareHistory::takeRun(const LineStore &store, std::size_t run)
 {
     const int first = store.runs()[run].first;
     const int end = store.endOf(run);
+    const int dice = store.runs()[run].dice;
+    if (run == 0)
+        firstDice = dice;
+    mixedDice = mixedDice || dice != firstDice;
     if (kind == Measure::MeanRunLength) {
         ++now.count;
         now.hits[0] += end - first;
@@ -113,14 +120,26 @@ void ShareHistory::takeRun(const LineStore &store, std::size_t run)
         return;
     }
 
-    // Each group's chance in this run: the part of the run's range that lies in it.
+    // Each group's chance in this run: the part of the run's range that lies in it, or for sums
+    // of dice the group's ways out of the 6^k outcomes.
     const NumberRange range = store.runs()[run].range;
     const double size = double(range.highest) - range.lowest + 1;
     std::array<double, maxGroups> chance {};
+    const std::vector<std::uint64_t> ways
+        = dice > 1 ? DrawRules::diceWays(dice) : std::vector<std::uint64_t>();
     for (std::size_t g = 0; g < groupList.size(); ++g) {
         const int lowest = std::max<int>(groupList[g].lowest, range.lowest);
         const int highest = std::min<int>(groupList[g].highest, range.highest);
-        chance[g] = highest >= lowest ? double(highest - lowest + 1) / size : 0.0;
+        if (highest < lowest)
+            continue;
+        if (dice > 1) {
+            std::uint64_t inGroup = 0;
+            for (int sum = std::max(lowest, dice); sum <= std::min(highest, 6 * dice); ++sum)
+                inGroup += ways[std::size_t(sum - dice)];
+            chance[g] = double(inGroup) / double(DrawRules::diceOutcomes(dice));
+        } else {
+            chance[g] = double(highest - lowest + 1) / size;
+        }
     }
 
     for (int row = first; row < end;) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -13,7 +14,8 @@
 // - Shares: each number's share of the draws so far, against the number of draws. Ranges of more
 //   than 12 numbers are shown in at most 10 groups of 10, 100, 1000 or 10000 numbers, counted
 //   from the lowest. Beside each share, the share a fair draw expects and the variance of its
-//   count, from each run's own range, so that the 95 % band p ± 1.96·√(p(1−p)/n) follows.
+//   count, from each run's own range (for sums of dice, from the exact distribution of the sum:
+//   each sum has its own p), so that the 95 % band p ± 1.96·√(p(1−p)/n) follows.
 // - MeanRunLength: the mean length of the runs so far (rolls until a six), against the number
 //   of runs; a fair die gives 6 with variance 30 per run.
 // Points are kept at draw (or run) counts 1, 2, …, 8 and then each an eighth beyond the last,
@@ -57,6 +59,13 @@ public:
         return count < 8 ? count + 1 : count + count / 8;
     }
 
+    // How many dice each line sums, where every run taken sums the same number (1 for other
+    // draws); none without runs or where they mix.
+    std::optional<int> dice() const
+    {
+        return runsTaken == 0 || mixedDice ? std::nullopt : std::optional(firstDice);
+    }
+
     // The groups of numbers, lowest first; for MeanRunLength one, unused.
     const std::vector<Group> &groups() const { return groupList; }
     // The points, by rising count; the last is the count now. Empty without lines.
@@ -89,4 +98,6 @@ private:
     // The count at which the next point is kept.
     std::int64_t nextKept = 1;
     std::size_t runsTaken = 0;
+    int firstDice = 1;
+    bool mixedDice = false;
 };

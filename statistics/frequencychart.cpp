@@ -79,8 +79,11 @@ void FrequencyChart::setTable(const FrequencyTable &table, const FrequencyModel 
     const CountScale scale = countScale(highest);
     counts->setRange(0, double(scale.step) * scale.steps);
     counts->setTickCount(scale.steps + 1);
+    // Sums of dice say how many dice, so that a saved or printed chart tells it.
+    const int dice = table.dice().value_or(1);
     categories->setTitleText(table.kind() == FrequencyTable::Kind::RunLengths
             ? QStringLiteral("Länge des Durchlaufs")
+            : dice > 1   ? QStringLiteral("Summe von %1 Würfeln").arg(dice)
             : width == 1 ? QStringLiteral("Zahl")
                          : QStringLiteral("Zahlen, je %1 in einem Balken").arg(width));
 

@@ -62,8 +62,10 @@ QVariant FrequencyModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     switch (section) {
     case 0:
-        return table && table->kind() == FrequencyTable::Kind::RunLengths ? QStringLiteral("Länge")
-                                                                          : QStringLiteral("Zahl");
+        if (table && table->kind() == FrequencyTable::Kind::RunLengths)
+            return QStringLiteral("Länge");
+        return table && table->dice().value_or(1) > 1 ? QStringLiteral("Summe")
+                                                      : QStringLiteral("Zahl");
     case 1:
         return QStringLiteral("Anzahl");
     case 2:

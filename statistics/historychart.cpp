@@ -196,7 +196,10 @@ void HistoryChart::setHistory(const ShareHistory &history, bool withBand)
 
     const double last = points.empty() ? 1.0 : double(points.back().count);
     draws->setRange(1, std::max(2.0, last));
-    draws->setTitleText(runLengths ? QStringLiteral("Durchläufe") : QStringLiteral("Ziehungen"));
+    const int dice = history.dice().value_or(1);
+    draws->setTitleText(runLengths ? QStringLiteral("Durchläufe")
+            : dice > 1             ? QStringLiteral("Ziehungen (Summen von %1 Würfeln)").arg(dice)
+                                   : QStringLiteral("Ziehungen"));
     if (!runLengths && highest * 1.05 >= 100) {
         // No share passes 100 %.
         shares->setRange(0, 100);

@@ -3,17 +3,34 @@
 
 #include "germannumbers.h"
 
+#include <cmath>
+
 KeyFigureModel::KeyFigureModel(bool runLengths, QObject *parent)
     : QAbstractTableModel(parent)
+    , runLengths(runLengths)
+    , figures(figuresFor(runLengths, false))
+{
+    values.assign(figures.size(), GermanNumbers::none);
+}
+
+std::vector<KeyFigureModel::Figure> KeyFigureModel::figuresFor(bool runLengths, bool dice)
 {
     // A std::vector: QList's list constructor writes into an allocation it does not check.
-    figures = { Figure::Lines, Figure::Runs };
+    std::vector<Figure> list = { Figure::Lines, Figure::Runs };
+    if (dice)
+        list.push_back(Figure::Dice);
     if (runLengths)
-        figures.push_back(Figure::MeanRunLength);
-    figures.insert(figures.end(),
-        { Figure::Sum, Figure::Mean, Figure::StandardDeviation, Figure::Minimum, Figure::Maximum,
-            Figure::ChiSquare, Figure::DegreesOfFreedom, Figure::PValue });
-    values.assign(figures.size(), GermanNumbers::none);
+        list.push_back(Figure::MeanRunLength);
+    list.insert(list.end(), { Figure::Sum, Figure::Mean });
+    if (dice)
+        list.push_back(Figure::ExpectedMean);
+    list.push_back(Figure::StandardDeviation);
+    if (dice)
+        list.push_back(Figure::ExpectedDeviation);
+    list.insert(list.end(),
+        { Figure::Minimum, Figure::Maximum, Figure::ChiSquare, Figure::DegreesOfFreedom,
+            Figure::PValue });
+    return list;
 }
 
 QString KeyFigureModel::name(Figure figure)
@@ -23,6 +40,12 @@ QString KeyFigureModel::name(Figure figure)
         return QStringLiteral("Zeilen");
     case Figure::Runs:
         return QStringLiteral("Durchläufe");
+    case Figure::Dice:
+        return QStringLiteral("Würfel je Zeile");
+    case Figure::ExpectedMean:
+        return QStringLiteral("Erwarteter Mittelwert");
+    case Figure::ExpectedDeviation:
+        return QStringLiteral("Erwartete Standardabweichung");
     case Figure::MeanRunLength:
         return QStringLiteral("Mittlere Lauflänge");
     case Figure::Sum:
@@ -47,8 +70,19 @@ QString KeyFigureModel::name(Figure figure)
 
 void KeyFigureModel::setFigures(const LineStatistics &statistics, const FrequencyTable &table)
 {
-    for (std::size_t row = 0; row < figures.size(); ++row)
-        values[row] = value(figures[row], statistics, table);
+    const bool dice = statistics.mixesDice() || statistics.dice().value_or(1) > 1;
+    std::vector<Figure> wanted = figuresFor(runLengths, dice);
+    std::vector<QString> texts(wanted.size());
+    for (std::size_t row = 0; row < wanted.size(); ++row)
+        texts[row] = value(wanted[row], statistics, table);
+    if (wanted != figures) {
+        beginResetModel();
+        figures = std::move(wanted);
+        values = std::move(texts);
+        endResetModel();
+        return;
+    }
+    values = std::move(texts);
     emit dataChanged(index(0, 1), index(rowCount() - 1, 1));
 }
 
@@ -87,6 +121,13 @@ QString KeyFigureModel::value(
         return whole(statistics.lines());
     case Figure::Runs:
         return whole(statistics.runs());
+    case Figure::Dice:
+        return statistics.dice() ? whole(*statistics.dice()) : QStringLiteral("verschieden");
+    case Figure::ExpectedMean:
+        // 3.5 and 35/12 per die.
+        return statistics.dice() ? four(3.5 * *statistics.dice()) : none;
+    case Figure::ExpectedDeviation:
+        return statistics.dice() ? four(std::sqrt(35.0 * *statistics.dice() / 12.0)) : none;
     case Figure::MeanRunLength:
         return statistics.runs() == 0
             ? none

@@ -10,7 +10,8 @@
 
 // The key figures of a list, "Größe" and "Wert": lines, runs, sum, mean, deviation, smallest
 // and largest number and the fairness test; lists of rolls until a six also show the mean
-// length of their runs.
+// length of their runs, lists of sums of more than one die how many dice each line sums and the
+// mean and standard deviation their distribution gives.
 class KeyFigureModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -19,7 +20,8 @@ public:
     KeyFigureModel(bool runLengths, QObject *parent);
 
     // Shows the figures of statistics and of the test over table, as they are now: the model
-    // keeps their text, not the objects.
+    // keeps their text, not the objects. Rows for the dice come and go with runs of sums of
+    // more than one die.
     void setFigures(const LineStatistics &statistics, const FrequencyTable &table);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -32,10 +34,13 @@ private:
     enum class Figure {
         Lines,
         Runs,
+        Dice,
         MeanRunLength,
         Sum,
         Mean,
+        ExpectedMean,
         StandardDeviation,
+        ExpectedDeviation,
         Minimum,
         Maximum,
         ChiSquare,
@@ -46,6 +51,10 @@ private:
     static QString value(
         Figure figure, const LineStatistics &statistics, const FrequencyTable &table);
 
+    // The figures for a list with or without sums of several dice.
+    static std::vector<Figure> figuresFor(bool runLengths, bool dice);
+
+    bool runLengths;
     std::vector<Figure> figures;
     // The text of each figure's value, "–" until the first figures arrive.
     std::vector<QString> values;

@@ -32,6 +32,29 @@ namespace {
 // How long after a change the window shows it; see setRefreshDelayForTesting.
 int refreshDelay = 50;
 
+// For sums of dice, which sums the test joined, and the classes and degrees of freedom that
+// follow: " Zusammengefasst für den Test: 2–3, 11–12; 9 Klassen, 8 Freiheitsgrade."
+QString joinedClasses(const FrequencyTable &table)
+{
+    const std::vector<FrequencyTable::TestClass> &classes = table.joinedClasses();
+    if (classes.empty() || !table.test())
+        return {};
+    QStringList joined;
+    for (const FrequencyTable::TestClass &joinedClass : classes)
+        if (joinedClass.lowest != joinedClass.highest)
+            joined << QStringLiteral("%1–%2").arg(joinedClass.lowest).arg(joinedClass.highest);
+    const int freedom = table.test()->degreesOfFreedom;
+    const QString counts = QStringLiteral("%1 Klassen, %2 %3")
+                               .arg(classes.size())
+                               .arg(freedom)
+                               .arg(freedom == 1 ? QStringLiteral("Freiheitsgrad")
+                                                 : QStringLiteral("Freiheitsgrade"));
+    if (joined.isEmpty())
+        return QStringLiteral(" Jede Summe ist eine Klasse des Tests: %1.").arg(counts);
+    return QStringLiteral(" Zusammengefasst für den Test: %1; %2.")
+        .arg(joined.join(QStringLiteral(", ")), counts);
+}
+
 QString sentence(const FrequencyTable &table)
 {
     const bool runs = table.kind() == FrequencyTable::Kind::RunLengths;
@@ -44,6 +67,13 @@ QString sentence(const FrequencyTable &table)
                                      "muss mindestens 5-mal zu erwarten sein.")
                     : QStringLiteral("Für den Test sind es noch zu wenige Zeilen: Jede Zahl muss "
                                      "mindestens 5-mal zu erwarten sein.");
+    case FrequencyTable::Verdict::SeveralDice:
+        return QStringLiteral("Der Test braucht Durchläufe mit derselben Zahl von Würfeln je "
+                              "Zeile, diese Liste hat verschiedene.");
+    case FrequencyTable::Verdict::TooFewClasses:
+        return QStringLiteral("Für den Test sind es noch zu wenige Zeilen: Auch wenn benachbarte "
+                              "Summen zusammengefasst werden, bleiben keine zwei Klassen, die "
+                              "mindestens 5-mal zu erwarten sind.");
     case FrequencyTable::Verdict::SeveralRanges:
         return QStringLiteral("Der Test braucht Durchläufe mit denselben Grenzen a und b, diese "
                               "Liste hat verschiedene.");
@@ -56,14 +86,17 @@ QString sentence(const FrequencyTable &table)
         break;
     }
     const double p = table.test()->pValue;
+    const QString classes = joinedClasses(table);
     if (p >= 0.05)
-        return QStringLiteral("Die Abweichungen sind mit Zufall gut vereinbar.");
+        return QStringLiteral("Die Abweichungen sind mit Zufall gut vereinbar.") + classes;
     if (p >= 0.01)
         return QStringLiteral("Die Abweichungen sind auffällig: Bei fairem Zufall käme eine so "
-                              "große Abweichung nur in weniger als 5 % der Fälle vor.");
+                              "große Abweichung nur in weniger als 5 % der Fälle vor.")
+            + classes;
     return QStringLiteral("Die Abweichungen sind sehr auffällig: Bei fairem Zufall käme eine so "
                           "große Abweichung in weniger als 1 % der Fälle vor, die Zahlen sind "
-                          "wahrscheinlich nicht fair.");
+                          "wahrscheinlich nicht fair.")
+        + classes;
 }
 
 CopyableTableView *tableView(QAbstractItemModel *model, const QString &name, QWidget *parent)
@@ -125,8 +158,12 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
         [this] { EventTrap::run(this, [this] { showSeeds(); }); });
     connect(list->lines(), &NumberListModel::urnFilled, this,
         [this] { EventTrap::run(this, [this] { showUrn(); }); });
+    // Sums of dice bring three rows more.
+    const int diceRows = list->lines()->drawKind() == DrawKind::Wuerfelzahlen ? 3 : 0;
     keyFigureView->setMinimumHeight(keyFigureView->horizontalHeader()->sizeHint().height()
-        + keyFigures->rowCount() * keyFigureView->verticalHeader()->defaultSectionSize() + 4);
+        + (keyFigures->rowCount() + diceRows)
+            * keyFigureView->verticalHeader()->defaultSectionSize()
+        + 4);
     keyFigureView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
     auto *figures = new QVBoxLayout;

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <functional>
+#include <numeric>
 
 namespace {
 
@@ -30,6 +31,9 @@ private slots:
     void untilSixEndsOnTheFirstSix();
     void withoutRepetitionIsThePartialShuffle_data();
     void withoutRepetitionIsThePartialShuffle();
+    void sumsOfDiceTakeTheNextRollsInOrder_data();
+    void sumsOfDiceTakeTheNextRollsInOrder();
+    void diceWaysCountEveryOutcome();
 };
 
 void TestDrawRules::rulesDrawFromTheirRange_data()
@@ -108,7 +112,6 @@ void TestDrawRules::untilSixEndsOnTheFirstSix()
     }
 }
 
-
 void TestDrawRules::withoutRepetitionIsThePartialShuffle_data()
 {
     QTest::addColumn<int>("lowest");
@@ -140,6 +143,78 @@ void TestDrawRules::withoutRepetitionIsThePartialShuffle()
     QVERIFY(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());
     QVERIFY(sorted.front() >= lowest && sorted.back() <= highest);
     QCOMPARE(Random(std::int64_t { 1000 }), std::int64_t { oracle.remainder(1000) });
+}
+
+void TestDrawRules::sumsOfDiceTakeTheNextRollsInOrder_data()
+{
+    QTest::addColumn<int>("dice");
+    QTest::addColumn<int>("count");
+    for (const int dice : { 1, 2, 3, 7, 10 })
+        QTest::addRow("%d dice", dice) << dice << 1500;
+    QTest::newRow("2 dice, one line") << 2 << 1;
+}
+
+void TestDrawRules::sumsOfDiceTakeTheNextRollsInOrder()
+{
+    QFETCH(int, dice);
+    QFETCH(int, count);
+    const RunDraw draw { DrawKind::Wuerfelzahlen, DrawRules::diceRange(dice), false, false,
+        std::uint8_t(dice) };
+    // A run begun after some outputs: its record replays it, the generator left where it ends.
+    randseed = seed;
+    Random(6);
+    Random(6);
+    Random(6);
+    const RunRecord record = DrawRules::recordFor(draw);
+    std::vector<int> drawn;
+    DrawRules::drawRun(draw, std::size_t(count), [&drawn](std::size_t length, auto &&next) {
+        for (std::size_t k = 0; k < length; ++k)
+            drawn.push_back(next());
+    });
+    const int after = Random(1000);
+
+    Oracle oracle { std::uint32_t(seed) };
+    oracle.skip(3);
+    std::vector<int> expected;
+    for (int line = 0; line < count; ++line) {
+        int sum = 0;
+        for (int roll = 0; roll < dice; ++roll)
+            sum += oracle.below(6) + 1;
+        expected.push_back(sum);
+    }
+    QCOMPARE(drawn, expected);
+    QCOMPARE(after, oracle.below(1000));
+    QCOMPARE(record.outputs, std::uint64_t(3));
+    QCOMPARE(record.draw, draw);
+
+    const std::vector<std::uint16_t> replayed = DrawRules::replay(record, std::size_t(count));
+    QCOMPARE(std::vector<int>(replayed.begin(), replayed.end()), expected);
+    QCOMPARE(Random(1000), after);
+}
+
+void TestDrawRules::diceWaysCountEveryOutcome()
+{
+    for (int dice = 1; dice <= 6; ++dice) {
+        // Every one of the 6^k outcomes, as k digits of base 6, counted by its sum.
+        const std::uint64_t outcomes = DrawRules::diceOutcomes(dice);
+        std::vector<std::uint64_t> counted(std::size_t(5 * dice + 1), 0);
+        for (std::uint64_t outcome = 0; outcome < outcomes; ++outcome) {
+            int sum = 0;
+            for (std::uint64_t rest = outcome, k = 0; k < std::uint64_t(dice); ++k, rest /= 6)
+                sum += int(rest % 6) + 1;
+            ++counted[std::size_t(sum - dice)];
+        }
+        QCOMPARE(DrawRules::diceWays(dice), counted);
+        QCOMPARE(DrawRules::diceRange(dice),
+            (NumberRange { std::uint16_t(dice), std::uint16_t(6 * dice) }));
+    }
+    // Two dice as every class counts them, and the largest sum the list holds.
+    QCOMPARE(
+        DrawRules::diceWays(2), (std::vector<std::uint64_t> { 1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1 }));
+    QCOMPARE(DrawRules::diceOutcomes(10), std::uint64_t(60466176));
+    const std::vector<std::uint64_t> ten = DrawRules::diceWays(10);
+    QCOMPARE(std::accumulate(ten.begin(), ten.end(), std::uint64_t(0)), std::uint64_t(60466176));
+    QCOMPARE(ten[25], std::uint64_t(4395456));
 }
 
 QTEST_APPLESS_MAIN(TestDrawRules)

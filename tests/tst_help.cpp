@@ -9,6 +9,7 @@
 #include "tfgenerator.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -48,6 +49,7 @@ private slots:
     void controlsTellWhatTheyDoAndWhereTheMenuIs_data();
     void controlsTellWhatTheyDoAndWhereTheMenuIs();
     void aListKeepsItsOwnDescriptionBeforeTheHint();
+    void theDiceButtonSaysWhatItDrawsNow();
 
 private:
     void askFrom(const QString &where);
@@ -344,37 +346,40 @@ void TestHelp::controlsTellWhatTheyDoAndWhereTheMenuIs_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("0 bis 10") << "b_von0bis10"
-                              << "Zahlen von 0 bis 10";
-    QTest::newRow("Würfelzahlen") << "b_wuerfelzahlen"
-                                  << "Zahlen von 1 bis 6";
-    QTest::newRow("nur dreistellig") << "b_nurdreistellig"
-                                     << "Zahlen von 100 bis 999";
-    QTest::newRow("a bis b") << "b_vonabisb"
-                             << "Zahlen zwischen den Feldern a und b, beide Grenzen eingeschlossen";
-    QTest::newRow("solange bis 6")
-        << "b_solangebis6"
-        << "Würfelzahlen bis zur ersten Sechs; die Anzahl zählt hier nicht";
-    QTest::newRow("alle löschen") << "b_loeschen"
-                                  << "Leert alle fünf Listen";
+    // What a screen reader gets as the description: the hint, after what else the control says.
+    QTest::addColumn<QString>("description");
+    const auto add = [](const char *name, const char *control, const QString &hint,
+                         const QString &before = {}) {
+        QTest::newRow(name) << control << hint << before + hint;
+    };
+    add("0 bis 10", "b_von0bis10", QStringLiteral("Zahlen von 0 bis 10"));
+    add("Würfelzahlen", "b_wuerfelzahlen", QStringLiteral("Zahlen von 1 bis 6"));
+    add("nur dreistellig", "b_nurdreistellig", QStringLiteral("Zahlen von 100 bis 999"));
+    add("a bis b", "b_vonabisb",
+        QStringLiteral("Zahlen zwischen den Feldern a und b, beide Grenzen eingeschlossen"));
+    add("solange bis 6", "b_solangebis6",
+        QStringLiteral("Würfelzahlen bis zur ersten Sechs; die Anzahl zählt hier nicht"));
+    add("alle löschen", "b_loeschen", QStringLiteral("Leert alle fünf Listen"));
     const QString menu = QStringLiteral("Im Kontextmenü (rechte Maustaste, Menütaste oder "
                                         "Umschalt+F10): Statistik, Speichern, Öffnen, Drucken "
                                         "und der Startwert");
-    for (const char *list : { "ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5" })
-        QTest::newRow(list) << list << menu;
+    for (const char *list : { "ListBox1", "ListBox3", "ListBox4", "ListBox5" })
+        add(list, list, menu);
+    add("ListBox2, its dice first", "ListBox2", menu, QStringLiteral("Würfel je Zeile: 1. "));
 }
 
 void TestHelp::controlsTellWhatTheyDoAndWhereTheMenuIs()
 {
     QFETCH(QString, control);
     QFETCH(QString, hint);
+    QFETCH(QString, description);
     auto *widget = form->findChild<QWidget *>(control);
     QVERIFY(widget);
     QCOMPARE(widget->toolTip(), hint);
     // A screen reader gets the hint as the control's description, beside its own name.
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(accessible);
-    QCOMPARE(accessible->text(QAccessible::Description), hint);
+    QCOMPARE(accessible->text(QAccessible::Description), description);
     QVERIFY(!accessible->text(QAccessible::Name).isEmpty());
     QVERIFY(accessible->text(QAccessible::Name) != hint);
 }
@@ -391,6 +396,17 @@ void TestHelp::aListKeepsItsOwnDescriptionBeforeTheHint()
     QCOMPARE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Description),
         QStringLiteral("Noch 17 von 20 Losen. ") + list->toolTip());
     QVERIFY(list->toolTip().startsWith(QStringLiteral("Im Kontextmenü")));
+}
+
+void TestHelp::theDiceButtonSaysWhatItDrawsNow()
+{
+    auto *button = form->findChild<QPushButton *>(QStringLiteral("b_wuerfelzahlen"));
+    form->findChild<QAction *>(QStringLiteral("wuerfel3"))->trigger();
+    QCOMPARE(button->toolTip(), QStringLiteral("Summen von 3 Würfeln, 3 bis 18"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description),
+        button->toolTip());
+    form->findChild<QAction *>(QStringLiteral("wuerfel1"))->trigger();
+    QCOMPARE(button->toolTip(), QStringLiteral("Zahlen von 1 bis 6"));
 }
 
 QTEST_MAIN(TestHelp)

@@ -245,18 +245,24 @@ void TestHistory::stepsAreNamedAfterTheirRuns_data()
     QTest::addColumn<QString>("anzahl");
     QTest::addColumn<bool>("withoutRepetition");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("dice");
     QTest::newRow("0 bis 10") << "b_von0bis10"
-                              << "1000" << false << "1.000 Zahlen 0 bis 10";
+                              << "1000" << false << "1.000 Zahlen 0 bis 10" << 1;
     QTest::newRow("one die") << "b_wuerfelzahlen"
-                             << "1" << false << "1 Würfelzahl";
+                             << "1" << false << "1 Würfelzahl" << 1;
     QTest::newRow("dice") << "b_wuerfelzahlen"
-                          << "1000" << false << "1.000 Würfelzahlen";
+                          << "1000" << false << "1.000 Würfelzahlen" << 1;
+    QTest::newRow("sums of two dice") << "b_wuerfelzahlen"
+                                      << "1000" << false << "1.000 Würfelzahlen mit 2 Würfeln" << 2;
+    QTest::newRow("one sum of ten dice") << "b_wuerfelzahlen"
+                                         << "1" << false << "1 Würfelzahl mit 10 Würfeln" << 10;
     QTest::newRow("dreistellig") << "b_nurdreistellig"
-                                 << "65535" << false << "65.535 dreistellige Zahlen";
+                                 << "65535" << false << "65.535 dreistellige Zahlen" << 1;
     QTest::newRow("a bis b") << "b_vonabisb"
-                             << "12" << false << "12 Zahlen 5 bis 20";
-    QTest::newRow("ohne Wiederholung") << "b_vonabisb"
-                                       << "16" << true << "16 Zahlen 5 bis 20 ohne Wiederholung";
+                             << "12" << false << "12 Zahlen 5 bis 20" << 1;
+    QTest::newRow("ohne Wiederholung")
+        << "b_vonabisb"
+        << "16" << true << "16 Zahlen 5 bis 20 ohne Wiederholung" << 1;
 }
 
 void TestHistory::stepsAreNamedAfterTheirRuns()
@@ -265,6 +271,8 @@ void TestHistory::stepsAreNamedAfterTheirRuns()
     QFETCH(QString, anzahl);
     QFETCH(bool, withoutRepetition);
     QFETCH(QString, name);
+    QFETCH(int, dice);
+    form->findChild<QAction *>(QStringLiteral("wuerfel%1").arg(dice))->trigger();
     setField("e_anzahl", anzahl);
     setField("e_a", QStringLiteral("5"));
     setField("e_b", QStringLiteral("20"));

@@ -1049,12 +1049,12 @@ void TestLimits::saveFailingEachAllocation_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("saved");
     QByteArray text;
-    QByteArray csv = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle\n";
+    QByteArray csv = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle;Würfel\n";
     for (int line = 1; line <= 14; ++line) {
         const int number = 1 + (line - 1) * 7 % 11;
         text += QByteArray::number(line) + ":  " + QByteArray::number(number) + '\n';
         csv += "1;" + QByteArray::number(line) + ';' + QByteArray::number(number)
-            + (line == 1 ? ";1;11;nein;;\n" : ";;;;;\n");
+            + (line == 1 ? ";1;11;nein;;;\n" : ";;;;;;\n");
     }
     QTest::newRow("Ctrl+S, text") << true << "liste.txt" << text;
     QTest::newRow("menu, CSV") << false << "liste.csv" << csv;

@@ -21,6 +21,23 @@ void appendRun(LineStore &store, std::vector<std::uint16_t> numbers, NumberRange
     store.appendRun(numbers, range);
 }
 
+// A run of sums of dice, as the Würfelzahlen button draws it.
+void appendSums(LineStore &store, const std::vector<std::uint16_t> &sums, int dice)
+{
+    store.appendRun(RunRecord { { DrawKind::Wuerfelzahlen, DrawRules::diceRange(dice), false, false,
+                        std::uint8_t(dice) } },
+        sums.size(), [next = sums.begin()]() mutable { return *next++; });
+}
+
+// Sums from their counts: times[k] lines of the sum lowest + k.
+std::vector<std::uint16_t> sumsOf(int lowest, const QList<int> &times)
+{
+    std::vector<std::uint16_t> sums;
+    for (int k = 0; k < times.size(); ++k)
+        sums.insert(sums.end(), std::size_t(times[k]), std::uint16_t(lowest + k));
+    return sums;
+}
+
 // The chance of a chi-square statistic of at least x, in closed form for 2 and 5 degrees of
 // freedom: the oracle for the library's p-values.
 double survival(double x, int degreesOfFreedom)
@@ -53,6 +70,11 @@ private slots:
     void expectedCountsDependOnlyOnLinesPerRange();
     void drawsWithoutRepetitionWithholdTheTest();
     void runLengthsAgainstTheGeometricDistribution();
+    void sumsOfDiceExpectTheirExactDistribution_data();
+    void sumsOfDiceExpectTheirExactDistribution();
+    void joinedSumsOfHandComputedLists_data();
+    void joinedSumsOfHandComputedLists();
+    void aListMixingOneAndTwoDice();
     void aTableKeepsItsFiguresWhateverBecomesOfTheStatistics_data();
     void aTableKeepsItsFiguresWhateverBecomesOfTheStatistics();
 };
@@ -244,6 +266,137 @@ void TestLineStatistics::testDoesNotApply()
     const FrequencyTable table(statistics, Kind::Numbers, NumberRange { 1, 6 });
     QCOMPARE(table.verdict(), verdict);
     QVERIFY(!table.test());
+}
+
+void TestLineStatistics::sumsOfDiceExpectTheirExactDistribution_data()
+{
+    QTest::addColumn<int>("dice");
+    QTest::addColumn<QList<int>>("runLengths");
+    // 6^k lines in all expect each sum's ways exactly; so do the same lines in other runs.
+    QTest::newRow("2 dice, 36 lines") << 2 << QList<int> { 36 };
+    QTest::newRow("2 dice, 36 lines in three runs") << 2 << QList<int> { 1, 25, 10 };
+    QTest::newRow("3 dice, 216 lines") << 3 << QList<int> { 100, 116 };
+    QTest::newRow("5 dice, 7776 lines") << 5 << QList<int> { 7776 };
+    QTest::newRow("7 dice, 6^7 lines") << 7 << QList<int> { 279936 };
+}
+
+void TestLineStatistics::sumsOfDiceExpectTheirExactDistribution()
+{
+    QFETCH(int, dice);
+    QFETCH(QList<int>, runLengths);
+    const NumberRange range = DrawRules::diceRange(dice);
+    LineStore store;
+    for (const int length : runLengths)
+        appendSums(store, std::vector<std::uint16_t>(std::size_t(length), range.lowest), dice);
+    LineStatistics statistics;
+    statistics.update(store);
+    QCOMPARE(statistics.dice(), std::optional<int>(dice));
+    QVERIFY(!statistics.mixesDice());
+    const FrequencyTable table(statistics, Kind::Numbers);
+    QCOMPARE(table.dice(), std::optional<int>(dice));
+    const std::vector<std::uint64_t> ways = DrawRules::diceWays(dice);
+    QCOMPARE(table.rowCount(), 5 * dice + 1);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QCOMPARE(table.valueAt(row), std::int64_t(dice + row));
+        // Whole numbers, exactly.
+        QCOMPARE(table.expectedAt(row), double(ways[std::size_t(row)]));
+    }
+    // Only the lowest sum came up: the test is far from fair.
+    QCOMPARE(table.verdict(), Verdict::Applies);
+    QVERIFY(table.test()->pValue < 1e-6);
+}
+
+void TestLineStatistics::joinedSumsOfHandComputedLists_data()
+{
+    QTest::addColumn<QList<int>>("times");
+    QTest::addColumn<QList<int>>("classes");
+    QTest::addColumn<QList<double>>("expected");
+    QTest::addColumn<QList<int>>("observed");
+    QTest::addColumn<double>("chiSquare");
+    // 36 lines of two dice expect 1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1: from the low end 2–4 (6),
+    // from the high end 10–12 (6), then 5–6 (9), 8–9 (9) and 7 (6), each at least 5.
+    // Observed 7, 8, 8, 8, 5: 1/6 + 1/9 + 4/6 + 1/9 + 1/6 = 11/9 with 4 degrees of freedom.
+    QTest::newRow("36 lines") << QList<int> { 2, 1, 4, 3, 5, 8, 4, 4, 2, 2, 1 }
+                              << QList<int> { 2, 4, 5, 6, 7, 7, 8, 9, 10, 12 }
+                              << QList<double> { 6, 9, 6, 9, 6 } << QList<int> { 7, 8, 8, 8, 5 }
+                              << 11.0 / 9.0;
+    // 12 lines: 2–6 expect 15/36 · 12 = 5 exactly, as do 8–12; 7 (2) is left between them and
+    // joins the lower of its two equal neighbours. Observed 3 and 9: 16/7 + 16/5 with 1 degree.
+    QTest::newRow("12 lines, the middle joined")
+        << QList<int> { 0, 0, 1, 1, 1, 0, 3, 3, 2, 1, 0 } << QList<int> { 2, 7, 8, 12 }
+        << QList<double> { 7, 5 } << QList<int> { 3, 9 } << 16.0 / 7.0 + 16.0 / 5.0;
+    // 6 lines: 2–9 expect 5, 10–12 only 1, which joins them: one class, no test.
+    QTest::newRow("6 lines, one class")
+        << QList<int> { 0, 0, 1, 1, 1, 0, 1, 1, 1, 0, 0 } << QList<int> { 2, 12 }
+        << QList<double> { 6 } << QList<int> { 6 } << 0.0;
+}
+
+void TestLineStatistics::joinedSumsOfHandComputedLists()
+{
+    QFETCH(QList<int>, times);
+    QFETCH(QList<int>, classes);
+    QFETCH(QList<double>, expected);
+    QFETCH(QList<int>, observed);
+    QFETCH(double, chiSquare);
+    LineStore store;
+    appendSums(store, sumsOf(2, times), 2);
+    LineStatistics statistics;
+    statistics.update(store);
+    const FrequencyTable table(statistics, Kind::Numbers);
+    QCOMPARE(table.joinedClasses().size(), std::size_t(expected.size()));
+    for (std::size_t k = 0; k < table.joinedClasses().size(); ++k) {
+        const FrequencyTable::TestClass &joined = table.joinedClasses()[k];
+        QCOMPARE(joined.lowest, std::int64_t(classes[qsizetype(2 * k)]));
+        QCOMPARE(joined.highest, std::int64_t(classes[qsizetype(2 * k + 1)]));
+        QCOMPARE(joined.expected, expected[qsizetype(k)]);
+        QCOMPARE(joined.observed, std::int64_t(observed[qsizetype(k)]));
+    }
+    if (expected.size() < 2) {
+        QCOMPARE(table.verdict(), Verdict::TooFewClasses);
+        QVERIFY(!table.test());
+        return;
+    }
+    QCOMPARE(table.verdict(), Verdict::Applies);
+    const int freedom = int(expected.size()) - 1;
+    QCOMPARE(table.test()->degreesOfFreedom, freedom);
+    QVERIFY(std::abs(table.test()->chiSquare - chiSquare) < 1e-12);
+    // In closed form for 1 and 4 degrees of freedom.
+    const double p = freedom == 1 ? std::erfc(std::sqrt(chiSquare / 2))
+                                  : std::exp(-chiSquare / 2) * (1 + chiSquare / 2);
+    QVERIFY2(std::abs(table.test()->pValue - p) < 1e-9, qPrintable(QString::number(p)));
+}
+
+void TestLineStatistics::aListMixingOneAndTwoDice()
+{
+    // 6 rolls of one die and 36 sums of two: each run counts with its own distribution, the
+    // expected counts summed, and there is no one distribution to test against.
+    LineStore store;
+    appendSums(store, { 1, 2, 3, 4, 5, 6 }, 1);
+    appendSums(store, sumsOf(2, { 1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1 }), 2);
+    LineStatistics statistics;
+    statistics.update(store);
+    QVERIFY(statistics.mixesDice());
+    QCOMPARE(statistics.dice(), std::nullopt);
+    const FrequencyTable table(statistics, Kind::Numbers);
+    QCOMPARE(table.rowCount(), 12);
+    const double expected[] = { 1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1 };
+    for (int row = 0; row < 12; ++row) {
+        QCOMPARE(table.valueAt(row), std::int64_t(row + 1));
+        QCOMPARE(table.expectedAt(row), expected[row]);
+    }
+    QCOMPARE(table.observedAt(0), std::int64_t(1));
+    QCOMPARE(table.observedAt(6), std::int64_t(6));
+    QCOMPARE(table.verdict(), Verdict::SeveralDice);
+    QVERIFY(!table.test());
+    // Counted afresh, the same.
+    statistics.recount(store);
+    QVERIFY(statistics.mixesDice());
+    // Two dice alone again, once the die's run is gone.
+    store.dropRuns(0);
+    appendSums(store, sumsOf(2, { 1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1 }), 2);
+    statistics.recount(store);
+    QCOMPARE(statistics.dice(), std::optional<int>(2));
+    QCOMPARE(FrequencyTable(statistics, Kind::Numbers).verdict(), Verdict::Applies);
 }
 
 void TestLineStatistics::expectedCountsFollowEachRunsRange_data()

@@ -34,7 +34,7 @@ ListShape shapeOf(List list, NumberRange assumed = assumedRange)
     case List::Von0bis10:
         return { Kind::Numbers, DrawRules::von0bis10Range, false };
     case List::Wuerfel:
-        return { Kind::Numbers, DrawRules::wuerfelRange, false };
+        return { Kind::Dice, DrawRules::wuerfelRange, false };
     case List::Dreistellig:
         return { Kind::Numbers, DrawRules::dreistelligRange, false };
     case List::VonAbisB:
@@ -88,10 +88,11 @@ QByteArray difference(const Saved &expected, const LineTextReader::Result &read)
     for (std::size_t run = 0; run < read.marks.size(); ++run) {
         const auto &a = read.lines.runs()[run];
         const auto &b = expected.lines.runs()[run];
-        if (a.first != b.first || a.range != b.range)
+        if (a.first != b.first || a.range != b.range || a.dice != b.dice)
             return "run " + QByteArray::number(qsizetype(run)) + " starts at "
                 + QByteArray::number(a.first) + " with range " + QByteArray::number(a.range.lowest)
-                + ".." + QByteArray::number(a.range.highest);
+                + ".." + QByteArray::number(a.range.highest) + " of " + QByteArray::number(a.dice)
+                + " dice";
         if (read.marks[run] != expected.marks[run])
             return "marks of run " + QByteArray::number(qsizetype(run));
         if (read.lines.isWithoutRepetition(int(run)) != expected.marks[run].withoutRepetition)
@@ -121,8 +122,8 @@ Marks urnMarks(bool urnStart, std::optional<RunSeed> seed = {})
 void appendRun(Saved &list, std::vector<std::uint16_t> numbers, NumberRange range, Marks marks = {})
 {
     list.lines.appendRun(
-        numbers.size(), range, [next = numbers.begin()]() mutable { return *next++; },
-        marks.withoutRepetition);
+        RunRecord { { DrawKind::Given, range, marks.withoutRepetition, false, marks.dice } },
+        numbers.size(), [next = numbers.begin()]() mutable { return *next++; });
     if (marks.fromUrn) {
         RunRecord record { { DrawKind::Given, range, true, true } };
         if (marks.seed) {
@@ -229,6 +230,17 @@ QByteArray threeColumns(const QByteArray &csv)
     return old;
 }
 
+// The CSV as saved before Würfel was added: each row without its last column.
+QByteArray eightColumns(const QByteArray &csv)
+{
+    QByteArray old;
+    for (const QByteArray &row : csv.split('\n')) {
+        if (!row.isEmpty())
+            old += row.left(row.lastIndexOf(';')) + '\n';
+    }
+    return old;
+}
+
 QByteArray variant(QByteArray bytes, const QString &name)
 {
     if (name.contains(QLatin1String("CRLF")))
@@ -281,7 +293,7 @@ void TestLineTextReader::readsWhatWasWritten_data()
     QTest::addColumn<QString>("variant");
     for (const List list :
         { List::Von0bis10, List::Wuerfel, List::Dreistellig, List::VonAbisB, List::SolangeBis6 })
-        for (const char *form : { "text", "CSV", "old CSV" })
+        for (const char *form : { "text", "CSV", "eight-column CSV", "old CSV" })
             for (const char *change : { "LF", "CRLF", "BOM", "no final LF", "BOM, CRLF, no final" })
                 QTest::addRow("%s, %s, %s", nameOf(list), form, change)
                     << int(list) << QString::fromLatin1(form) << QString::fromLatin1(change);
@@ -302,10 +314,13 @@ void TestLineTextReader::readsWhatWasWritten()
     QByteArray bytes = written(saved, form == QLatin1String("text") ? Format::Text : Format::Csv);
     if (form == QLatin1String("old CSV"))
         bytes = threeColumns(bytes);
+    if (form == QLatin1String("eight-column CSV"))
+        bytes = eightColumns(bytes);
     bytes = ::variant(bytes, variant);
     // The sample's "a bis b" runs hold numbers of the whole range.
     constexpr NumberRange anyNumber { 0, 65535 };
-    const Saved expected = keptOf(saved, kind, form == QLatin1String("CSV"), anyNumber);
+    const Saved expected = keptOf(saved, kind,
+        form.endsWith(QLatin1String("CSV")) && form != QLatin1String("old CSV"), anyNumber);
     // Fed whole, in odd pieces and byte by byte.
     for (const std::size_t chunk :
         { std::size_t(bytes.size()) + 1, std::size_t(4093), std::size_t(1) }) {
@@ -407,11 +422,11 @@ void TestLineTextReader::rejectsWhatIsNoList_data()
     QTest::newRow("CSV: wrong header")
         << wuerfel << QByteArray("Lauf;Zeile;Nummer\n1;1;3\n")
         << "Zeile 1: Die Kopfzeile „Lauf;Zeile;Nummer“ ist nicht die einer gespeicherten Liste; "
-           "erwartet wird „Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle“.";
+           "erwartet wird „Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle;Würfel“.";
     QTest::newRow("CSV: header of commas")
         << wuerfel << QByteArray("Lauf,Zeile,Zahl\n1,1,3\n")
         << "Zeile 1: Die Kopfzeile „Lauf,Zeile,Zahl“ ist nicht die einer gespeicherten Liste; "
-           "erwartet wird „Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle“.";
+           "erwartet wird „Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle;Würfel“.";
     QTest::newRow("CSV: too few columns")
         << wuerfel << header + row({ "1;1;3;1;6;nein;;", "1;2;4" })
         << "Zeile 3: Die Zeile hat 3 Spalten statt 8.";
@@ -501,6 +516,42 @@ void TestLineTextReader::rejectsWhatIsNoList_data()
         << bis6 << header + row({ "1;1;6;1;6;nein;;", "1;2;6;;;;;" })
         << "Zeile 3: Der Lauf 1 geht nach seiner 6 weiter; ein Lauf „solange bis 6“ endet an "
            "seiner einzigen 6.";
+    // Nine columns: Würfel, the dice each line of a run sums, and so its range.
+    const QByteArray nine = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle;Würfel\n";
+    QTest::newRow("CSV: no dice") << wuerfel << nine + row({ "1;1;3;1;6;nein;;;0" })
+                                  << "Zeile 2: Würfel „0“ ist keine Anzahl von 1 bis 10.";
+    QTest::newRow("CSV: too many dice") << wuerfel << nine + row({ "1;1;33;;;nein;;;11" })
+                                        << "Zeile 2: Würfel „11“ ist keine Anzahl von 1 bis 10.";
+    QTest::newRow("CSV: dice no number") << wuerfel << nine + row({ "1;1;7;;;nein;;;zwei" })
+                                         << "Zeile 2: Würfel „zwei“ ist keine Anzahl von 1 bis 10.";
+    QTest::newRow("CSV: dice past 16 bits")
+        << wuerfel << nine + row({ "1;1;7;;;nein;;;65538" })
+        << "Zeile 2: Würfel „65538“ ist keine Anzahl von 1 bis 10.";
+    QTest::newRow("CSV: a sum above its dice")
+        << wuerfel << nine + row({ "1;1;3;1;6;nein;;;1", "2;1;7;2;12;nein;;;2", "2;2;13;;;;;;" })
+        << "Zeile 4: Die Zahl 13 liegt nicht im Bereich des Laufs mit 2 Würfeln, 2 bis 12.";
+    QTest::newRow("CSV: a sum below its dice")
+        << wuerfel << nine + row({ "1;1;2;;;nein;;;3" })
+        << "Zeile 2: Die Zahl 2 liegt nicht im Bereich des Laufs mit 3 Würfeln, 3 bis 18.";
+    QTest::newRow("CSV: a sum of dice in a file of one die")
+        << wuerfel << header + row({ "1;1;7;;;nein;;" })
+        << "Zeile 2: Die Zahl 7 liegt nicht im Bereich der Liste, 1 bis 6.";
+    QTest::newRow("CSV: Von and Bis not those of the dice")
+        << wuerfel << nine + row({ "1;1;3;1;6;nein;;;2" })
+        << "Zeile 2: Der Lauf ist aus 1 bis 6 gezogen, die Liste zieht mit 2 Würfeln 2 bis 12.";
+    QTest::newRow("CSV: dice in a list of no dice")
+        << vonabisb << nine + row({ "1;1;7;2;12;nein;;;2" })
+        << "Zeile 2: Die Liste zieht keine Summen von Würfeln (Würfel 2).";
+    QTest::newRow("CSV: dice on a later row")
+        << wuerfel << nine + row({ "1;1;7;;;nein;;;2", "1;2;7;;;;;;2" })
+        << "Zeile 3: Von, Bis, Ohne Wiederholung, Startwert, Stelle und Würfel stehen nur in der "
+           "ersten Zeile eines Laufs.";
+    QTest::newRow("CSV: eight columns under nine")
+        << wuerfel << nine + row({ "1;1;7;;;nein;;;2", "1;2;7;;;;;" })
+        << "Zeile 3: Die Zeile hat 8 Spalten statt 9.";
+    QTest::newRow("CSV: nine columns under eight")
+        << wuerfel << header + row({ "1;1;3;;;nein;;;1" })
+        << "Zeile 2: Die Zeile hat 9 Spalten statt 8.";
     QTest::newRow("CSV: solange bis 6 ends without 6")
         << bis6 << header + row({ "1;1;5;1;6;nein;;", "2;1;6;1;6;nein;;" })
         << "Zeile 2: Der Lauf endet ohne 6; ein Lauf „solange bis 6“ endet an seiner einzigen 6.";
@@ -547,6 +598,11 @@ void TestLineTextReader::randomListsComeBackWhole()
                     numbers.push_back(std::uint16_t(1 + below(6)));
                 while (numbers.back() != 6);
             } else {
+                // A CSV keeps the dice of a run of sums: 1 to 10 of them.
+                if (list == List::Wuerfel && format == Format::Csv) {
+                    marks.dice = std::uint8_t(1 + below(DrawRules::maxDice));
+                    range = DrawRules::diceRange(marks.dice);
+                }
                 if (shape.rangePerRun) {
                     // A text keeps no ranges: its runs lie within the bounds it is read with.
                     const std::uint32_t lowest = format == Format::Text ? 1 : 0;

@@ -14,7 +14,7 @@ using Format = LineTextWriter::Format;
 using Spans = std::vector<LineTextWriter::RowSpan>;
 
 constexpr NumberRange anyNumber { 0, 65535 };
-const QByteArray csvHeader = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle\n";
+const QByteArray csvHeader = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle;Würfel\n";
 
 // Runs of 3, 1 and 2 lines.
 LineStore smallList()
@@ -72,9 +72,13 @@ QByteArray expectedText(const LineStore &store, Format format, std::vector<int> 
                 const NumberRange range = store.runs()[std::size_t(run)].range;
                 append(range.lowest, ';');
                 append(range.highest, ';');
-                text.append(store.isWithoutRepetition(run) ? "ja;;\n" : "nein;;\n");
+                text.append(store.isWithoutRepetition(run) ? "ja;;;" : "nein;;;");
+                const LineStore::Run &entry = store.runs()[std::size_t(run)];
+                if (DrawKind(entry.kind) == DrawKind::Wuerfelzahlen || entry.dice > 1)
+                    text.append(QByteArray::number(entry.dice));
+                text.append('\n');
             } else {
-                text.append(";;;;\n");
+                text.append(";;;;;\n");
             }
         } else {
             const std::string line = store.lineAt(row);
@@ -144,23 +148,28 @@ void TestLineTextWriter::csvOfWholeList()
     LineTextWriter writer(store, Format::Csv);
     QCOMPARE(writeAll(writer, 4096),
         csvHeader
-            + "1;1;10;0;65535;nein;;\n1;2;11;;;;;\n1;3;12;;;;;\n2;1;999;0;65535;nein;;\n"
-              "3;1;0;0;65535;nein;;\n3;2;65535;;;;;\n");
+            + "1;1;10;0;65535;nein;;;\n1;2;11;;;;;;\n1;3;12;;;;;;\n2;1;999;0;65535;nein;;;\n"
+              "3;1;0;0;65535;nein;;;\n3;2;65535;;;;;;\n");
 }
 
 void TestLineTextWriter::csvRunColumns_data()
 {
     QTest::addColumn<Spans>("spans");
     QTest::addColumn<QByteArray>("rows");
-    QTest::newRow("whole list") << Spans { { 0, 5 } }
-                                << QByteArray("1;1;5;5;5;nein;4294967295;0\n"
-                                              "2;1;#1;1;3;ja;;\n2;2;#2;;;;;\n2;3;#3;;;;;\n"
-                                              "3;1;0;0;65535;nein;0;18446744073709551615\n"
-                                              "3;2;65535;;;;;\n");
+    // Die rolls name their dice, one or more; other draws leave Würfel empty.
+    QTest::newRow("whole list") << Spans { { 0, 9 } }
+                                << QByteArray("1;1;5;5;5;nein;4294967295;0;\n"
+                                              "2;1;#1;1;3;ja;;;\n2;2;#2;;;;;;\n2;3;#3;;;;;;\n"
+                                              "3;1;0;0;65535;nein;0;18446744073709551615;\n"
+                                              "3;2;65535;;;;;;\n"
+                                              "4;1;4;1;6;nein;;;1\n"
+                                              "5;1;2;2;12;nein;;;2\n5;2;12;;;;;;\n"
+                                              "6;1;60;10;60;nein;;;10\n");
     // A copy of lines from the middle of runs still says where each run came from.
     QTest::newRow("from the middle of runs")
-        << Spans { { 2, 2 }, { 5, 5 } }
-        << QByteArray("2;2;#2;1;3;ja;;\n3;2;65535;0;65535;nein;0;18446744073709551615\n");
+        << Spans { { 2, 2 }, { 5, 5 }, { 8, 8 } }
+        << QByteArray("2;2;#2;1;3;ja;;;\n3;2;65535;0;65535;nein;0;18446744073709551615;\n"
+                      "5;2;12;2;12;nein;;;2\n");
 }
 
 void TestLineTextWriter::csvRunColumns()
@@ -171,6 +180,14 @@ void TestLineTextWriter::csvRunColumns()
     store.appendRun(std::vector<std::uint16_t> { 5 }, { 5, 5 });
     store.appendRun(3, { 1, 3 }, DrawRules::OhneWiederholung({ 1, 3 }), true);
     store.appendRun(std::vector<std::uint16_t> { 0, 65535 }, anyNumber);
+    const auto dice = [&store](std::vector<std::uint16_t> sums, std::uint8_t count) {
+        store.appendRun(RunRecord { { DrawKind::Wuerfelzahlen, DrawRules::diceRange(count), false,
+                            false, count } },
+            sums.size(), [next = sums.begin()]() mutable { return *next++; });
+    };
+    dice({ 4 }, 1);
+    dice({ 2, 12 }, 2);
+    dice({ 60 }, 10);
     // The numbers of the run without repetition, whatever the generator gave.
     for (int k = 1; k <= 3; ++k)
         rows.replace("#" + QByteArray::number(k), QByteArray::number(store.numberAt(k)));

@@ -35,6 +35,7 @@ struct RunParts
     bool newSeeding;
     bool seedUnknown;
     bool rangeAssumed;
+    unsigned dice;
 
     friend bool operator==(const RunParts &, const RunParts &) = default;
 };
@@ -45,7 +46,7 @@ std::vector<RunParts> runsOf(const LineStore &store)
     for (const LineStore::Run &run : store.runs())
         parts.push_back({ run.first, run.range, run.seed, std::uint64_t(run.outputs),
             unsigned(run.kind), run.withoutRepetition != 0, run.newSeeding != 0,
-            run.seedUnknown != 0, run.rangeAssumed != 0 });
+            run.seedUnknown != 0, run.rangeAssumed != 0, run.dice });
     return parts;
 }
 
@@ -99,9 +100,10 @@ private:
     // Answers the next file dialog with path and notes its title and filters.
     void answerDialog(const QString &path);
     // Fills the list's lines as its button would, two seedings, and a run of each length kind.
-    // An "a bis b" list's run of ownRange has a range of its own, which only a CSV file names.
-    static void draw(
-        NumberListModel &list, DrawKind kind, bool withoutRepetition, bool ownRange = false);
+    // An "a bis b" list's run of ownRange has a range of its own, which only a CSV file names;
+    // a "Würfelzahlen" list's runs with sums are of 1 to 10 dice, which only a CSV file names.
+    static void draw(NumberListModel &list, DrawKind kind, bool withoutRepetition,
+        bool ownRange = false, bool sums = false);
     QString save(const NumberListModel &list, const QString &name, Format format);
 
     QTemporaryDir folder;
@@ -137,20 +139,26 @@ void TestListOpener::answerDialog(const QString &path)
 }
 
 void TestListOpener::draw(
-    NumberListModel &list, DrawKind kind, bool withoutRepetition, bool ownRange)
+    NumberListModel &list, DrawKind kind, bool withoutRepetition, bool ownRange, bool sums)
 {
     list.setDrawKind(kind);
     const NumberRange range = list.fixedRange().value_or(NumberRange { 3, 40 });
+    const auto drawn = [&](int dice) -> RunDraw {
+        if (!sums)
+            return { kind, range, withoutRepetition };
+        return { kind, DrawRules::diceRange(dice), false, false, std::uint8_t(dice) };
+    };
     SeedWith(4711);
     list.noteSeeding(4711);
-    for (const std::size_t count : { 7, 1, 20 })
-        list.drawRun({ kind, range, withoutRepetition }, count);
+    for (const auto &[count, dice] : { std::pair(7, 2), std::pair(1, 10), std::pair(20, 1) })
+        list.drawRun(drawn(dice), std::size_t(count));
     SeedWith(99);
     list.noteSeeding(99);
-    list.drawRun({ kind, ownRange ? NumberRange { 0, 65535 } : range, false }, 5);
+    list.drawRun(
+        sums ? drawn(3) : RunDraw { kind, ownRange ? NumberRange { 0, 65535 } : range }, 5);
     SeedWith(99);
     list.noteSeeding(99);
-    list.drawRun({ kind, range, withoutRepetition }, 12);
+    list.drawRun(drawn(2), 12);
 }
 
 QString TestListOpener::save(const NumberListModel &list, const QString &name, Format format)
@@ -167,16 +175,21 @@ void TestListOpener::savedAndOpenedAgainIsTheSameList_data()
     QTest::addColumn<DrawKind>("kind");
     QTest::addColumn<bool>("withoutRepetition");
     QTest::addColumn<Format>("format");
+    QTest::addColumn<bool>("sums");
     const std::pair<const char *, DrawKind> kinds[] = { { "0 bis 10", DrawKind::Von0bis10 },
         { "Würfelzahlen", DrawKind::Wuerfelzahlen }, { "dreistellig", DrawKind::Dreistellig },
         { "a bis b", DrawKind::VonAbisB }, { "solange bis 6", DrawKind::SolangeBis6 } };
     for (const auto &[name, kind] : kinds)
         for (const Format format : { Format::Text, Format::Csv }) {
             const char *form = format == Format::Csv ? "CSV" : "Text";
-            QTest::addRow("%s, %s", name, form) << kind << false << format;
+            QTest::addRow("%s, %s", name, form) << kind << false << format << false;
             if (kind == DrawKind::VonAbisB)
-                QTest::addRow("%s ohne Wiederholung, %s", name, form) << kind << true << format;
+                QTest::addRow("%s ohne Wiederholung, %s", name, form)
+                    << kind << true << format << false;
         }
+    // Only a CSV file names the dice of each run.
+    QTest::newRow("Würfelzahlen of 1 to 10 dice, CSV")
+        << DrawKind::Wuerfelzahlen << false << Format::Csv << true;
 }
 
 void TestListOpener::savedAndOpenedAgainIsTheSameList()
@@ -184,9 +197,10 @@ void TestListOpener::savedAndOpenedAgainIsTheSameList()
     QFETCH(DrawKind, kind);
     QFETCH(bool, withoutRepetition);
     QFETCH(Format, format);
+    QFETCH(bool, sums);
     NumberList saved;
     draw(*saved.lines(), kind, withoutRepetition,
-        kind == DrawKind::VonAbisB && format == Format::Csv);
+        kind == DrawKind::VonAbisB && format == Format::Csv, sums);
     const QString path = save(*saved.lines(), QStringLiteral("Liste"), format);
     QVERIFY(!path.isEmpty());
 
@@ -220,6 +234,8 @@ void TestListOpener::savedAndOpenedAgainIsTheSameList()
     if (format == Format::Csv)
         QCOMPARE(actual.anyWithoutRepetition(), expected.anyWithoutRepetition());
     QCOMPARE(actual.longestRun(), expected.longestRun());
+    QCOMPARE(actual.dice(), expected.dice());
+    QCOMPARE(actual.mixesDice(), sums);
     for (int number = 0; number < 1000; ++number)
         QCOMPARE(actual.count(std::uint16_t(number)), expected.count(std::uint16_t(number)));
 
@@ -230,20 +246,23 @@ void TestListOpener::savedAndOpenedAgainIsTheSameList()
         QCOMPARE(is.size(), was.size());
         for (std::size_t run = 0; run < was.size(); ++run)
             QVERIFY2(is[run] == was[run],
-                qPrintable(QStringLiteral("Lauf %1: %2 %3 %4 %5 %6 %7 / %8 %9 %10 %11 %12 %13")
-                               .arg(run + 1)
-                               .arg(is[run].seed)
-                               .arg(is[run].outputs)
-                               .arg(is[run].kind)
-                               .arg(is[run].newSeeding)
-                               .arg(is[run].seedUnknown)
-                               .arg(is[run].rangeAssumed)
-                               .arg(was[run].seed)
-                               .arg(was[run].outputs)
-                               .arg(was[run].kind)
-                               .arg(was[run].newSeeding)
-                               .arg(was[run].seedUnknown)
-                               .arg(was[run].rangeAssumed)));
+                qPrintable(
+                    QStringLiteral("Lauf %1: %2 %3 %4 %5 %6 %7 %14 / %8 %9 %10 %11 %12 %13 %15")
+                        .arg(run + 1)
+                        .arg(is[run].seed)
+                        .arg(is[run].outputs)
+                        .arg(is[run].kind)
+                        .arg(is[run].newSeeding)
+                        .arg(is[run].seedUnknown)
+                        .arg(is[run].rangeAssumed)
+                        .arg(was[run].seed)
+                        .arg(was[run].outputs)
+                        .arg(was[run].kind)
+                        .arg(was[run].newSeeding)
+                        .arg(was[run].seedUnknown)
+                        .arg(was[run].rangeAssumed)
+                        .arg(is[run].dice)
+                        .arg(was[run].dice)));
         QCOMPARE(csvOf(after), csvOf(before));
         QCOMPARE(after.seedStarts(false).size(), before.seedStarts(false).size());
     } else {

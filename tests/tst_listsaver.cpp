@@ -279,8 +279,8 @@ void TestListSaver::savesByMenuAndByKey_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     const QByteArray text = "1:  3\n2:  1\n3:  6\n1:  6\n";
-    const QByteArray csv = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle\n"
-                           "1;1;3;1;6;nein;;\n1;2;1;;;;;\n1;3;6;;;;;\n2;1;6;1;6;nein;;\n";
+    const QByteArray csv = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle;Würfel\n"
+                           "1;1;3;1;6;nein;;;\n1;2;1;;;;;;\n1;3;6;;;;;;\n2;1;6;1;6;nein;;;\n";
     QTest::newRow("menu, text") << false << "Würfelzahlen.txt" << text;
     QTest::newRow("menu, csv") << false << "wuerfel.csv" << csv;
     QTest::newRow("Ctrl+S, text") << true << "liste" << text;
@@ -327,8 +327,8 @@ void TestListSaver::emptyListSaves_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("text") << "leer.txt" << QByteArray();
     QTest::newRow("csv") << "leer.csv"
-                         << QByteArray(
-                                "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle\n");
+                         << QByteArray("Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle;"
+                                       "Würfel\n");
 }
 
 void TestListSaver::emptyListSaves()

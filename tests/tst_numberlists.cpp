@@ -10,6 +10,7 @@
 
 #include "seeddialog.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -65,6 +66,7 @@ private slots:
     void runRecordsFollowTheSeed();
     void aRunIsReplayedFromItsRecord_data();
     void aRunIsReplayedFromItsRecord();
+    void diceSumTheNextRollsLineByLine();
 
 private:
     // The records of the list's runs.
@@ -373,8 +375,10 @@ void TestNumberLists::contextMenusOfferTheDrawAndTheSeed()
 {
     const QStringList common = { "Rückgängig", "Wiederherstellen", "", "Kopieren", "Alle kopieren",
         "Speichern unter…", "Öffnen…", "Hinzufügen…", "Drucken…", "Statistik…", "" };
-    for (const char *list : { "ListBox1", "ListBox2", "ListBox3", "ListBox5" })
+    for (const char *list : { "ListBox1", "ListBox3", "ListBox5" })
         QCOMPARE(contextMenu(list), (common + QStringList { "Startwert…", "", "Hilfe" }));
+    QCOMPARE(contextMenu("ListBox2"),
+        (common + QStringList { "Würfel je Zeile", "Startwert…", "", "Hilfe" }));
     QCOMPARE(contextMenu("ListBox4"),
         (common
             + QStringList { "Mit Wiederholung", "Ohne Wiederholung", "Ohne Zurücklegen",
@@ -729,6 +733,67 @@ void TestNumberLists::aRunIsReplayedFromItsRecord()
         QCOMPARE(replayed, expected);
     }
     QCOMPARE(runs.back().record().draw.withoutRepetition, withoutRepetition);
+}
+
+void TestNumberLists::diceSumTheNextRollsLineByLine()
+{
+    // The submenu: ten exclusive entries, one die checked at first.
+    auto *choice = form->findChild<QMenu *>(QStringLiteral("wuerfelJeZeile"));
+    QVERIFY(choice);
+    QStringList entries;
+    for (QAction *entry : choice->actions()) {
+        QVERIFY(entry->isCheckable());
+        entries << entry->text();
+    }
+    QCOMPARE(entries,
+        (QStringList { "1 Würfel", "2 Würfel", "3 Würfel", "4 Würfel", "5 Würfel", "6 Würfel",
+            "7 Würfel", "8 Würfel", "9 Würfel", "10 Würfel" }));
+    QVERIFY(choice->actions().front()->isChecked());
+    auto *list = form->findChild<NumberList *>(QStringLiteral("ListBox2"));
+    QAccessibleInterface *described = QAccessible::queryAccessibleInterface(list);
+    // Then the hint on the list's menu.
+    QCOMPARE(described->text(QAccessible::Description),
+        QStringLiteral("Würfel je Zeile: 1. ") + list->toolTip());
+    QVERIFY(list->toolTip().startsWith(QStringLiteral("Im Kontextmenü")));
+
+    // Each line the sum of the next k rolls, from where the generator is.
+    Oracle oracle(seed);
+    const auto sums = [&oracle](int dice, int count) {
+        return expectedRun(oracle, count, [dice](Oracle &o) {
+            int sum = 0;
+            for (int roll = 0; roll < dice; ++roll)
+                sum += o.below(6) + 1;
+            return sum;
+        });
+    };
+    QStringList expected;
+    const int choices[] = { 2, 3, 1, 10 };
+    for (const int dice : choices) {
+        form->findChild<QAction *>(QStringLiteral("wuerfel%1").arg(dice))->trigger();
+        QCOMPARE(described->text(QAccessible::Description),
+            QStringLiteral("Würfel je Zeile: %1. ").arg(dice) + list->toolTip());
+        setField("e_anzahl", QStringLiteral("%1").arg(20 + dice));
+        click("b_wuerfelzahlen");
+        expected << sums(dice, 20 + dice);
+        QCOMPARE(lines("ListBox2"), expected);
+    }
+    // Exclusive: the last one chosen is the only one checked.
+    for (QAction *entry : choice->actions())
+        QCOMPARE(entry->isChecked(), entry->data().toInt() == 10);
+    // Each run's record names its dice and their range, and replays its lines.
+    const std::vector<RunRecord> runs = records("ListBox2");
+    QCOMPARE(runs.size(), std::size_t(4));
+    for (std::size_t run = 0; run < runs.size(); ++run) {
+        QCOMPARE(int(runs[run].draw.dice), choices[run]);
+        QCOMPARE(runs[run].draw.range, DrawRules::diceRange(choices[run]));
+        const int count = 20 + choices[run];
+        const std::vector<std::uint16_t> again = DrawRules::replay(runs[run], std::size_t(count));
+        const NumberListModel *model = list->lines();
+        for (int k = 0; k < count; ++k)
+            QCOMPARE(again[std::size_t(k)],
+                model->store().numberAt(model->store().runs()[run].first + k));
+    }
+    QCOMPARE(errorDialogs->messages, QStringList());
 }
 
 QTEST_MAIN(TestNumberLists)

@@ -118,6 +118,8 @@ private slots:
     void meanRunLengthMatchesARecount();
     void keepsAPointPerEighthOfTheDraws();
     void emptyAndClearedStores();
+    void sumsOfDiceHaveEachTheirOwnBand_data();
+    void sumsOfDiceHaveEachTheirOwnBand();
 };
 
 void TestShareHistory::sharesMatchARecount_data()
@@ -270,6 +272,116 @@ void TestShareHistory::emptyAndClearedStores()
     QCOMPARE(history.pointCount(), std::size_t(2));
     QCOMPARE(ShareHistory::fairValue(history.points()[1], 0, Measure::Shares), 1.0);
     QCOMPARE(ShareHistory::halfBand(history.points()[1], 0, Measure::Shares), 0.0);
+}
+
+void TestShareHistory::sumsOfDiceHaveEachTheirOwnBand_data()
+{
+    QTest::addColumn<QList<int>>("lengths");
+    QTest::addColumn<QList<int>>("dice");
+    QTest::addColumn<int>("lowest");
+    QTest::addColumn<int>("highest");
+    QTest::addColumn<int>("width");
+    QTest::newRow("2 dice: a line for each sum")
+        << QList<int> { 3000, 1 } << QList<int> { 2 } << 2 << 12 << 1;
+    QTest::newRow("3 dice: 16 sums in groups of 10")
+        << QList<int> { 2500 } << QList<int> { 3 } << 3 << 18 << 10;
+    QTest::newRow("1 and 2 dice: each run its own chances")
+        << QList<int> { 400, 900, 50 } << QList<int> { 1, 2 } << 1 << 12 << 1;
+}
+
+void TestShareHistory::sumsOfDiceHaveEachTheirOwnBand()
+{
+    QFETCH(QList<int>, lengths);
+    QFETCH(QList<int>, dice);
+    QFETCH(int, lowest);
+    QFETCH(int, highest);
+    QFETCH(int, width);
+    const unsigned seed = std::random_device {}();
+    std::mt19937 generator(seed);
+    std::uniform_int_distribution<int> face(1, 6);
+    // The chance of each sum of k dice, from every one of the 6^k outcomes.
+    const auto chances = [](int k) {
+        std::vector<double> chance(std::size_t(6 * k + 1), 0.0);
+        int outcomes = 1;
+        for (int d = 0; d < k; ++d)
+            outcomes *= 6;
+        for (int outcome = 0; outcome < outcomes; ++outcome) {
+            int sum = 0;
+            for (int rest = outcome, d = 0; d < k; ++d, rest /= 6)
+                sum += rest % 6 + 1;
+            chance[std::size_t(sum)] += 1.0 / outcomes;
+        }
+        return chance;
+    };
+    LineStore store;
+    std::vector<std::uint16_t> numbers;
+    std::vector<int> diceOf;
+    for (qsizetype k = 0; k < lengths.size(); ++k) {
+        const int count = dice[k % dice.size()];
+        std::vector<std::uint16_t> sums(std::size_t(lengths[k]));
+        for (auto &sum : sums) {
+            int total = 0;
+            for (int d = 0; d < count; ++d)
+                total += face(generator);
+            sum = std::uint16_t(total);
+        }
+        const NumberRange range { std::uint16_t(count), std::uint16_t(6 * count) };
+        store.appendRun(
+            RunRecord { { DrawKind::Wuerfelzahlen, range, false, false, std::uint8_t(count) } },
+            sums.size(), [next = sums.begin()]() mutable { return *next++; });
+        numbers.insert(numbers.end(), sums.begin(), sums.end());
+        diceOf.insert(diceOf.end(), sums.size(), count);
+    }
+    ShareHistory history(Measure::Shares);
+    history.update(store);
+    QCOMPARE(history.dice(), dice.size() == 1 ? std::optional<int>(dice[0]) : std::nullopt);
+
+    const int groupCount = (highest - lowest) / width + 1;
+    QCOMPARE(int(history.groups().size()), groupCount);
+    const auto points = history.points();
+    QCOMPARE(points.size(), pointCounts(std::int64_t(numbers.size())).size());
+    std::vector<std::int64_t> hits(std::size_t(groupCount), 0);
+    std::vector<double> expected(std::size_t(groupCount), 0.0);
+    std::vector<double> variance(std::size_t(groupCount), 0.0);
+    std::size_t line = 0;
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        for (; std::int64_t(line) < points[p].count; ++line) {
+            ++hits[std::size_t((numbers[line] - lowest) / width)];
+            const std::vector<double> chance = chances(diceOf[line]);
+            for (int g = 0; g < groupCount; ++g) {
+                double inGroup = 0;
+                for (int sum = lowest + g * width;
+                     sum <= std::min(highest, lowest + g * width + width - 1); ++sum)
+                    if (std::size_t(sum) < chance.size())
+                        inGroup += chance[std::size_t(sum)];
+                expected[std::size_t(g)] += inGroup;
+                variance[std::size_t(g)] += inGroup * (1 - inGroup);
+            }
+        }
+        const double n = double(points[p].count);
+        for (int g = 0; g < groupCount; ++g) {
+            QCOMPARE(ShareHistory::value(points[p], g, Measure::Shares),
+                double(hits[std::size_t(g)]) / n);
+            const double fair = ShareHistory::fairValue(points[p], g, Measure::Shares);
+            const double band = ShareHistory::halfBand(points[p], g, Measure::Shares);
+            QVERIFY2(std::abs(fair - expected[std::size_t(g)] / n) < 1e-9
+                    && std::abs(band - 1.96 * std::sqrt(variance[std::size_t(g)]) / n) < 1e-9,
+                qPrintable(QStringLiteral("seed %1, point %2, group %3: fair share %4, band %5")
+                               .arg(seed)
+                               .arg(p)
+                               .arg(g)
+                               .arg(fair)
+                               .arg(band)));
+            // One number of dice: the band of the sum's own p.
+            if (dice.size() == 1)
+                QVERIFY(std::abs(band - 1.96 * std::sqrt(fair * (1 - fair) / n)) < 1e-9);
+        }
+    }
+    // 7 of two dice is six times as likely as 2.
+    if (dice == QList<int> { 2 })
+        QVERIFY(std::abs(ShareHistory::fairValue(points.back(), 5, Measure::Shares)
+                    - 6 * ShareHistory::fairValue(points.back(), 0, Measure::Shares))
+            < 1e-12);
 }
 
 QTEST_GUILESS_MAIN(TestShareHistory)

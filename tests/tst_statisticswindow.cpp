@@ -88,6 +88,7 @@ private slots:
     void savesTheChartShown();
     void chartSaveCancelledOrFailed();
     void chartSaveThatThrowsShowsTheError();
+    void sumsOfDiceAgainstTheirDistribution();
 
 private:
     NumberList *list(const char *name) const;
@@ -945,6 +946,66 @@ void TestStatisticsWindow::chartSaveThatThrowsShowsTheError()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().startsWith("\x89PNG"));
+}
+
+void TestStatisticsWindow::sumsOfDiceAgainstTheirDistribution()
+{
+    // The hand-computed 36 sums of two dice: 2–4, 5–6, 7, 8–9 and 10–12 for the test.
+    const QList<int> times { 2, 1, 4, 3, 5, 8, 4, 4, 2, 2, 1 };
+    std::vector<std::uint16_t> sums;
+    for (int k = 0; k < times.size(); ++k)
+        sums.insert(sums.end(), std::size_t(times[k]), std::uint16_t(2 + k));
+    NumberListModel *lines = list("ListBox2")->lines();
+    const auto appendSums = [lines](const std::vector<std::uint16_t> &run, int dice) {
+        lines->appendRun(RunRecord { { DrawKind::Wuerfelzahlen, DrawRules::diceRange(dice), false,
+                             false, std::uint8_t(dice) } },
+            run.size(), [next = run.begin()]() mutable { return *next++; });
+    };
+    appendSums(sums, 2);
+    StatisticsWindow *window = openStatistics("ListBox2");
+    QTableView *figures = table(window, QStringLiteral("Kennzahlen"));
+    QCOMPARE(column(figures, 0),
+        (QStringList { "Zeilen", "Durchläufe", "Würfel je Zeile", "Summe", "Mittelwert",
+            "Erwarteter Mittelwert", "Standardabweichung", "Erwartete Standardabweichung",
+            "Minimum", "Maximum", "Chi-Quadrat", "Freiheitsgrade", "p-Wert" }));
+    const QStringList values = column(figures, 1);
+    // 246 / 36; 3.5 · 2 and √(35 · 2 / 12).
+    QCOMPARE(values.mid(0, 6), (QStringList { "36", "1", "2", "246", "6,8333", "7,0000" }));
+    QCOMPARE(values.mid(7, 5), (QStringList { "2,4152", "2", "12", "1,22", "4" }));
+    auto *verdict = window->findChild<QLabel *>(QStringLiteral("bewertung"));
+    QVERIFY(verdict);
+    QCOMPARE(verdict->text(),
+        QStringLiteral("Die Abweichungen sind mit Zufall gut vereinbar. Zusammengefasst für den "
+                       "Test: 2–4, 5–6, 8–9, 10–12; 5 Klassen, 4 Freiheitsgrade."));
+    QTableView *frequencies = table(window, QStringLiteral("Häufigkeiten"));
+    QCOMPARE(
+        frequencies->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Summe"));
+    QCOMPARE(column(frequencies, 3),
+        (QStringList { "1,00", "2,00", "3,00", "4,00", "5,00", "6,00", "5,00", "4,00", "3,00",
+            "2,00", "1,00" }));
+    // The chart says how many dice, in the window and in its files.
+    auto *chart = window->findChild<FrequencyChart *>()->chart();
+    QCOMPARE(
+        chart->axes(Qt::Horizontal).value(0)->titleText(), QStringLiteral("Summe von 2 Würfeln"));
+
+    // Six rolls of one die besides: each run counts with its own distribution, and the test is
+    // withheld.
+    appendSums({ 1, 2, 3, 4, 5, 6 }, 1);
+    QCOMPARE(column(frequencies, 0).size(), 12);
+    QCOMPARE(column(frequencies, 3).mid(0, 7),
+        (QStringList { "1,00", "2,00", "3,00", "4,00", "5,00", "6,00", "6,00" }));
+    QCOMPARE(column(figures, 1).mid(2, 1), QStringList { "verschieden" });
+    QCOMPARE(column(figures, 1).mid(10, 3), (QStringList { "–", "–", "–" }));
+    QCOMPARE(verdict->text(),
+        QStringLiteral("Der Test braucht Durchläufe mit derselben Zahl von Würfeln je Zeile, "
+                       "diese Liste hat verschiedene."));
+
+    // Emptied, the list of one die shows as before, without the rows of dice.
+    lines->clear();
+    appendSums({ 1, 2, 3, 4, 5, 6, 6 }, 1);
+    QCOMPARE(column(figures, 0).size(), 10);
+    QCOMPARE(
+        frequencies->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Zahl"));
 }
 
 QTEST_MAIN(TestStatisticsWindow)

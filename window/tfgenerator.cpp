@@ -22,6 +22,7 @@
 #include <QActionGroup>
 #include <QIcon>
 #include <QLocale>
+#include <QMenu>
 
 #include <algorithm>
 #include <charconv>
@@ -43,7 +44,8 @@ QString stepName(const RunDraw &draw, int lines)
         return count
             + (one ? QStringLiteral(" Zahl 0 bis 10") : QStringLiteral(" Zahlen 0 bis 10"));
     case DrawKind::Wuerfelzahlen:
-        return count + (one ? QStringLiteral(" Würfelzahl") : QStringLiteral(" Würfelzahlen"));
+        return count + (one ? QStringLiteral(" Würfelzahl") : QStringLiteral(" Würfelzahlen"))
+            + (draw.dice > 1 ? QStringLiteral(" mit %1 Würfeln").arg(draw.dice) : QString());
     case DrawKind::Dreistellig:
         return count
             + (one ? QStringLiteral(" dreistellige Zahl") : QStringLiteral(" dreistellige Zahlen"));
@@ -162,6 +164,32 @@ Tfgenerator::Tfgenerator(QWidget *parent)
         if (on)
             ListBox4->lines()->noteUrnFilled();
     });
+    // "Würfel je Zeile": each line of Würfelzahlen is the sum of that many rolls. The list's
+    // accessible description tells a screen reader how many.
+    auto *wuerfelJeZeile = new QMenu(QStringLiteral("Würfel je Zeile"), ListBox2);
+    wuerfelJeZeile->setObjectName(QStringLiteral("wuerfelJeZeile"));
+    auto *diceChoice = new QActionGroup(wuerfelJeZeile);
+    diceChoice->setObjectName(QStringLiteral("wuerfelAnzahl"));
+    diceChoice->setExclusive(true);
+    for (int dice = 1; dice <= DrawRules::maxDice; ++dice) {
+        QAction *entry = wuerfelJeZeile->addAction(QStringLiteral("%1 Würfel").arg(dice));
+        entry->setObjectName(QStringLiteral("wuerfel%1").arg(dice));
+        entry->setCheckable(true);
+        entry->setChecked(dice == 1);
+        entry->setData(dice);
+        diceChoice->addAction(entry);
+    }
+    const auto describeDice = [this] {
+        const int dice = dicePerLine();
+        ListBox2->setAccessibleDescription(QStringLiteral("Würfel je Zeile: %1").arg(dice));
+        // The button's tooltip says what it draws now.
+        b_wuerfelzahlen->setToolTip(dice == 1
+                ? QStringLiteral("Zahlen von 1 bis 6")
+                : QStringLiteral("Summen von %1 Würfeln, %1 bis %2").arg(dice).arg(6 * dice));
+    };
+    connect(diceChoice, &QActionGroup::triggered, this, describeDice);
+    describeDice();
+    ListBox2->addOption(wuerfelJeZeile->menuAction());
     // A run opened from a file that names no range is taken to come from the fields a and b.
     // While the fields hold no bounds, only files that name their runs' bounds open.
     ListBox4->setAssumedRange([this]() -> std::optional<NumberRange> {
@@ -305,6 +333,12 @@ bool Tfgenerator::drawsWithoutRepetition() const
     return ListBox4->findChild<QAction *>(QStringLiteral("ohneWiederholung"))->isChecked();
 }
 
+int Tfgenerator::dicePerLine() const
+{
+    const auto *choice = ListBox2->findChild<QActionGroup *>(QStringLiteral("wuerfelAnzahl"));
+    return choice->checkedAction()->data().toInt();
+}
+
 bool Tfgenerator::drawsFromUrn() const
 {
     return ListBox4->findChild<QAction *>(QStringLiteral("ohneZuruecklegen"))->isChecked();
@@ -313,8 +347,9 @@ bool Tfgenerator::drawsFromUrn() const
 void Tfgenerator::b_wuerfelzahlenClick(QObject *)
 {
     const std::uint16_t anzahl = readWord(e_anzahl);
+    const int dice = dicePerLine();
     drawInto(ListBox2,
-        { DrawKind::Wuerfelzahlen, ListBox2->lines()->fixedRange().value_or(NumberRange {}) },
+        { DrawKind::Wuerfelzahlen, DrawRules::diceRange(dice), false, false, std::uint8_t(dice) },
         anzahl);
 }
 

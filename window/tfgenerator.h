@@ -51,6 +51,8 @@ private:
     void chooseSeed();
     // Whether "a bis b" draws without repetition ("Ohne Wiederholung" in its list's menu).
     bool drawsWithoutRepetition() const;
+    // The dice each line of "Würfelzahlen" sums, as "Würfel je Zeile" says.
+    int dicePerLine() const;
     // Whether it draws from an urn ("Ohne Zurücklegen").
     bool drawsFromUrn() const;
     // Notes in every list that its next run comes from seed.

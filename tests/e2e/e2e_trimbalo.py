@@ -336,7 +336,8 @@ class EndToEnd(unittest.TestCase):
                  "Zahlen zwischen den Feldern a und b, beide Grenzen eingeschlossen"),
                 ("solange bis 6", "push button",
                  "Würfelzahlen bis zur ersten Sechs; die Anzahl zählt hier nicht"),
-                ("Liste Würfelzahlen", "list", menu), ("Liste solange bis 6", "list", menu)]:
+                ("Liste Würfelzahlen", "list", "Würfel je Zeile: 1. " + menu),
+                ("Liste solange bis 6", "list", menu)]:
             self.assertEqual(self.accessible(name, role).description, description)
 
         self.accessible("Anzahl", "text").queryEditableText().setTextContents("4")
@@ -454,10 +455,10 @@ class EndToEnd(unittest.TestCase):
         """Opens the list's context menu with the right button and chooses entry. A popup menu
         is no child of the program for the accessibility bus, so the entry is found by the
         keyboard, counting from the menu's end (the three ways to draw stand before "Startwert…"
-        in the list of "a bis b")."""
-        entries = self.MENU + (["Mit Wiederholung", "Ohne Wiederholung", "Ohne Zurücklegen"]
-                               if list_name == "Liste a bis b" else [])
-        entries += self.MENU_END
+        in the list of "a bis b", "Würfel je Zeile" in the list of "Würfelzahlen")."""
+        own = {"Liste a bis b": ["Mit Wiederholung", "Ohne Wiederholung", "Ohne Zurücklegen"],
+               "Liste Würfelzahlen": ["Würfel je Zeile"]}
+        entries = self.MENU + own.get(list_name, []) + self.MENU_END
         self.choose_from_menu_end(list_name, len(entries) - entries.index(entry))
 
     def test_saving_by_menu_and_by_ctrl_s_in_both_formats(self):
@@ -486,11 +487,11 @@ class EndToEnd(unittest.TestCase):
 
         with open(as_text, "rb") as f:
             self.assertEqual(f.read(), "".join(line + "\n" for line in lines).encode())
-        expected = ["Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle"]
+        expected = ["Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle;Würfel"]
         for k, line in enumerate(lines):
             counter, number = line.split(":  ")
-            # The run's range and marks on its first row only.
-            run_columns = (f"1;6;nein;4711;{0 if k < 7 else 7}" if counter == "1" else ";;;;")
+            # The run's range and marks on its first row only; one die each line.
+            run_columns = (f"1;6;nein;4711;{0 if k < 7 else 7};1" if counter == "1" else ";;;;;")
             expected.append(f"{1 if k < 7 else 2};{counter};{number};{run_columns}")
         with open(as_csv, "rb") as f:
             self.assertEqual(f.read(), "".join(row + "\n" for row in expected).encode())
@@ -510,7 +511,7 @@ class EndToEnd(unittest.TestCase):
             saved = f.read()
         # The seed and position of each run are in the file.
         self.assertIn(b"\n1;1;", saved)
-        self.assertIn(b";1;6;nein;4711;0\n", saved)
+        self.assertIn(b";1;6;nein;4711;0;1\n", saved)
 
         self.accessible("alle löschen", "push button").queryAction().doAction(0)
         wait_for(lambda: self.line_count("Liste Würfelzahlen") == 0, what="the lists to empty")
@@ -1013,6 +1014,24 @@ class EndToEnd(unittest.TestCase):
         self.accessible("OK", "push button").queryAction().doAction(0)
         wait_for(lambda: self.dialog_window() is None, what="the error dialog to close")
         self.assertEqual(self.line_count("Liste a bis b"), 500)
+
+        # Sums of 2 and then 3 dice, each line the next rolls, from where the generator is.
+        sums = []
+        for dice, count in [(2, 40), (3, 30)]:
+            self.choose_dice(dice)
+            self.fill("Würfelzahlen", "Liste Würfelzahlen", 1, count)
+            sums += numbered([sum(oracle.dice(dice)) for _ in range(count)])
+        self.assertEqual(self.list_lines("Liste Würfelzahlen"), sums)
+
+    def choose_dice(self, count):
+        """Chooses "count Würfel" under "Würfel je Zeile" in the list's menu by the keyboard:
+        Return opens the submenu on its first entry. The list's description then names it."""
+        self.choose_from_context_menu("Liste Würfelzahlen", "Würfel je Zeile")
+        for _ in range(count - 1):
+            self.app.xdotool("key", "Down")
+        self.app.xdotool("key", "Return")
+        wait_for(lambda: self.accessible("Liste Würfelzahlen", "list").description
+                 == f"Würfel je Zeile: {count}. " + self.MENU_HINT, what=f"{count} dice a line")
 
 if __name__ == "__main__":
     EXE = os.path.abspath(sys.argv.pop(1))

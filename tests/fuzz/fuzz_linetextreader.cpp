@@ -3,10 +3,11 @@
 // range) and the size of the pieces the rest is fed in; the rest is the file. For every input:
 // fed whole or in pieces, the reader gives the same lines or the same error; an error names a
 // line of the file (or says the file is empty) in UTF-8; and lines it accepts are a list's lines:
-// each run's numbers in its range, a "solange bis 6" run ending at its only 6, a run without
-// repetition with distinct numbers, the runs of an urn with distinct numbers across them and
-// marked so in the store, and written again as CSV and as text by LineTextWriter they
-// read back the same. Anything else aborts.
+// each run's numbers in its range (k to 6k for a run of k dice), a "solange bis 6" run ending at
+// its only 6, a run without repetition with distinct numbers, the runs of an urn with distinct
+// numbers across them and marked so in the store, and written again as CSV and as text by
+// LineTextWriter they read back the same. Anything else aborts.
+#include "drawrules.h"
 #include "elinefileerror.h"
 #include "linetextreader.h"
 #include "linetextwriter.h"
@@ -37,7 +38,7 @@ struct List
 
 constexpr List lists[] = {
     { Kind::Numbers, { 0, 10 }, false },
-    { Kind::Numbers, { 1, 6 }, false },
+    { Kind::Dice, { 1, 6 }, false },
     { Kind::Numbers, { 100, 999 }, false },
     { Kind::Numbers, { 1, 20 }, true },
     { Kind::UntilSix, { 1, 6 }, false },
@@ -143,7 +144,12 @@ void checkList(const LineTextReader::Result &read, const List &list)
         const int end = run + 1 < runs.size() ? runs[run + 1].first : lines.lineCount();
         require(first < end);
         const NumberRange range = runs[run].range;
-        require(list.rangePerRun || range == list.range);
+        require(list.rangePerRun
+            || range
+                == (read.marks[run].dice > 1 ? DrawRules::diceRange(read.marks[run].dice)
+                                             : list.range));
+        require(read.marks[run].dice == 1 || list.kind == Kind::Dice);
+        require(runs[run].dice == read.marks[run].dice);
         require(!read.marks[run].rangeAssumed || range == list.range);
         std::vector<bool> seen(65536);
         for (int row = first; row < end; ++row) {
@@ -198,12 +204,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // number.
     const auto runs = read.lines.runs();
     for (std::size_t run = 1; run < runs.size(); ++run)
-        if (list.kind == Kind::Numbers && (runs[run].first - runs[run - 1].first) % 65536 == 0)
+        if (list.kind != Kind::UntilSix && (runs[run].first - runs[run - 1].first) % 65536 == 0)
             return 0;
     if (read.lines.lineCount() == 0)
         return 0;
-    const List anyBounds { list.kind, list.rangePerRun ? NumberRange { 0, 65535 } : list.range,
-        list.rangePerRun };
+    // A text names no dice: sums of several are read with any bounds.
+    const bool sums = std::any_of(read.marks.begin(), read.marks.end(),
+        [](const LineTextReader::RunMarks &marks) { return marks.dice > 1; });
+    const List anyBounds { sums ? Kind::Numbers : list.kind,
+        list.rangePerRun || sums ? NumberRange { 0, 65535 } : list.range,
+        list.rangePerRun || sums };
     const Outcome text = readIn(written(read, LineTextWriter::Format::Text), anyBounds, 4096);
     require(text.result && sameLines(read.lines, text.result->lines));
     return 0;
