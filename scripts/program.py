@@ -4,7 +4,10 @@ mouse and the keys, AT-SPI (pyatspi) for reading it. Shared by the end-to-end te
 benchmarks that time the program from outside.
 """
 
+import os
 import subprocess
+import sys
+import tempfile
 import time
 
 # Where the window's client area opens on the screen.
@@ -73,3 +76,18 @@ def find_accessibles(root, predicate):
     except GLib.Error:
         return []  # an object went away while it was read: look again
     return found
+
+
+def in_own_session():
+    """Runs this script again under a D-Bus session and in a runtime folder of its own, then ends
+    with its exit status; inside that session it returns at once. The accessibility bus puts its
+    socket into the runtime folder, under one name for every session started without a display,
+    so scripts run side by side in one runtime folder would share one bus."""
+    if os.environ.get("TRIMBALO_OWN_SESSION") == "1":
+        return
+    with tempfile.TemporaryDirectory(prefix="trimbalo-runtime-",
+                                     ignore_cleanup_errors=True) as runtime:
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, TRIMBALO_OWN_SESSION="1")
+        status = subprocess.run(["dbus-run-session", "--", sys.executable, *sys.argv],
+                                env=env).returncode
+    sys.exit(status)

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A blind user's lists: Orca itself reads the built program, on a short and a very long list.
 
-Usage: e2e_orca.py PATH_TO_TRIMBALO   (under dbus-run-session, for an accessibility bus of its own)
+Usage: e2e_orca.py PATH_TO_TRIMBALO   (starts a session and an accessibility bus of its own)
 
 Starts its own Xvfb, the program and Orca (Debian's `orca`) with its speech server left out:
 Orca writes every utterance to its debug log as "SPEECH OUTPUT: '...'", which the test reads as
@@ -25,7 +25,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../scripts"))
 from program import (accessible_program, click, fill_dice, find_accessibles,  # noqa: E402
-                     wait_for, xdotool)
+                     in_own_session, wait_for, xdotool)
 from xvfb import Xvfb  # noqa: E402
 
 EXE = None
@@ -424,5 +424,6 @@ class BusQuestions(unittest.TestCase):
 if __name__ == "__main__":
     if len(sys.argv) == 4 and sys.argv[1] == "--orca":
         run_orca(sys.argv[2], sys.argv[3])
+    in_own_session()
     EXE = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

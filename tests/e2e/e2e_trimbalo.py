@@ -2,11 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the built program in a real X server, as a user would.
 
-Usage: e2e_trimbalo.py PATH_TO_TRIMBALO
+Usage: e2e_trimbalo.py PATH_TO_TRIMBALO [-k PATTERN]... [--without PATTERN]...
 
-Starts its own Xvfb on a free display and, for reading the lists back, its own accessibility bus
-(run it under dbus-run-session). Clicks and typing go through xdotool; the lines of a list are
-read through the window's accessibility interface, as a screen reader would read them.
+Starts its own Xvfb on a free display and, for reading the lists back, its own session and
+accessibility bus. Clicks and typing go through xdotool; the lines of a list are read through the
+window's accessibility interface, as a screen reader would read them. With -k only the tests whose
+names contain one of the patterns run, with --without only the others, so that the tests can be
+spread over runs side by side.
 """
 
 import decimal
@@ -24,7 +26,8 @@ import unittest
 from Xlib import X, display as xdisplay, protocol
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../scripts"))
-from program import WINDOW, accessible_program, find_accessibles, wait_for  # noqa: E402
+from program import (WINDOW, accessible_program, find_accessibles, in_own_session,  # noqa: E402
+                     wait_for)
 from xvfb import Xvfb  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../bench"))
@@ -1033,6 +1036,27 @@ class EndToEnd(unittest.TestCase):
         wait_for(lambda: self.accessible("Liste Würfelzahlen", "list").description
                  == f"Würfel je Zeile: {count}. " + self.MENU_HINT, what=f"{count} dice a line")
 
+
+class LoaderWithout(unittest.TestLoader):
+    """Leaves out the tests whose names contain one of the patterns."""
+
+    def __init__(self, patterns):
+        super().__init__()
+        self.left_out = patterns
+
+    def getTestCaseNames(self, testCaseClass):
+        return [name for name in super().getTestCaseNames(testCaseClass)
+                if not any(pattern in name for pattern in self.left_out)]
+
+
 if __name__ == "__main__":
+    in_own_session()
     EXE = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    arguments, left_out = [sys.argv[0]], []
+    while len(sys.argv) > 1:
+        argument = sys.argv.pop(1)
+        if argument == "--without":
+            left_out.append(sys.argv.pop(1))
+        else:
+            arguments.append(argument)
+    unittest.main(argv=arguments, testLoader=LoaderWithout(left_out), verbosity=2)
