@@ -3,6 +3,7 @@
 
 #include "clipboardcopy.h"
 #include "eventtrap.h"
+#include "helpwindow.h"
 #include "linestore.h"
 #include "listhistory.h"
 #include "listopener.h"
@@ -43,6 +44,10 @@ NumberList::NumberList(QWidget *parent)
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDragDropMode(DropOnly);
+    // What the list offers lies in its context menu, which nothing else shows; a screen reader
+    // reads this as the list's description.
+    setToolTip(QStringLiteral("Im Kontextmenü (rechte Maustaste, Menütaste oder Umschalt+F10): "
+                              "Statistik, Speichern, Öffnen, Drucken und der Startwert"));
     edgeScroll.setInterval(50);
     connect(&edgeScroll, &QTimer::timeout, this,
         [this] { EventTrap::run(this, [this] { scrollAtEdge(); }); });
@@ -439,6 +444,9 @@ void NumberList::addActions(QMenu &menu)
     menu.addSeparator();
     menu.addActions(options);
     menu.addAction(QStringLiteral("Startwert…"), this, &NumberList::seedRequested);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Hilfe"), this,
+        [this] { EventTrap::run(this, [] { HelpWindow::open(Handbook::Topic::Lists); }); });
 }
 
 void NumberList::contextMenuEvent(QContextMenuEvent *event)

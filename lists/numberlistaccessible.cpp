@@ -112,10 +112,19 @@ int NumberListAccessible::rowOfChild(int index) const
 
 QString NumberListAccessible::text(QAccessible::Text type) const
 {
+    // The description says first what is left in the urn, where the list draws from one, then
+    // what the window says of the list (how many dice a line), and then what the list's tooltip
+    // says of its menu.
     if (type == QAccessible::Description) {
         const LineStore &store = list()->lines()->store();
+        QStringList parts;
         if (const Urn urn(store); urn.isOpen() && !store.urnFilledSinceLastRun())
-            return QString::fromStdString(urn.leftText());
+            parts << QString::fromStdString(urn.leftText());
+        if (!list()->accessibleDescription().isEmpty())
+            parts << list()->accessibleDescription();
+        if (!list()->toolTip().isEmpty())
+            parts << list()->toolTip();
+        return parts.join(QStringLiteral(". "));
     }
     return QAccessibleWidget::text(type);
 }

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "savedialog.h"
 
+#include "documentsfolder.h"
 #include "eventtrap.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace {
 
@@ -22,12 +22,6 @@ void keepNoSettings()
         return true;
     }();
     Q_UNUSED(pointedAway);
-}
-
-QString proposedFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 // The dialog's path: the test's chooser, or the real modal loop.
@@ -46,7 +40,7 @@ SaveDialog::Choice SaveDialog::ask(
     QWidget *parent, const QString &title, const QString &name, std::span<const FileType> types)
 {
     keepNoSettings();
-    QFileDialog dialog(parent, title, proposedFolder());
+    QFileDialog dialog(parent, title, DocumentsFolder::path());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -78,7 +72,7 @@ SaveDialog::Choice SaveDialog::ask(
 QString SaveDialog::askOpen(QWidget *parent, const QString &title, const QStringList &filters)
 {
     keepNoSettings();
-    QFileDialog dialog(parent, title, proposedFolder());
+    QFileDialog dialog(parent, title, DocumentsFolder::path());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -6,6 +6,7 @@
 #include "eventtrap.h"
 #include "frequencychart.h"
 #include "frequencymodel.h"
+#include "helpwindow.h"
 #include "historychart.h"
 #include "keyfiguremodel.h"
 #include "numberlist.h"
@@ -171,12 +172,22 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     figures->addWidget(urn);
     figures->addWidget(frequencyView, 1);
     figures->addWidget(seed);
-    // Printing: a button under the figures opens the print preview of the window's contents.
+    // Under the figures: "Drucken…", the print preview of the window's contents, and "Hilfe", the
+    // handbook's page on the statistics.
     auto *printButton = new QPushButton(QStringLiteral("Drucken…"), this);
     printButton->setObjectName(QStringLiteral("drucken"));
     connect(printButton, &QPushButton::clicked, this,
         [this, printButton] { EventTrap::run(printButton, [this] { print(); }); });
-    figures->addWidget(printButton, 0, Qt::AlignLeft);
+    auto *helpButton = new QPushButton(QStringLiteral("Hilfe"), this);
+    helpButton->setObjectName(QStringLiteral("hilfe"));
+    helpButton->setToolTip(QStringLiteral("Was die Zahlen bedeuten, im Handbuch"));
+    connect(helpButton, &QPushButton::clicked, this,
+        [this] { EventTrap::run(this, [] { HelpWindow::open(Handbook::Topic::Statistics); }); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(printButton);
+    buttons->addWidget(helpButton);
+    buttons->addStretch(1);
+    figures->addLayout(buttons);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(figures, 1);
 

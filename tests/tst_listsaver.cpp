@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contextmenu.h"
+#include "documentsfolder.h"
 #include "fileoperations.h"
 #include "listsaver.h"
 #include "numberlist.h"
@@ -310,9 +311,8 @@ void TestListSaver::savesByMenuAndByKey()
     QCOMPARE(proposed,
         (QStringList {
             "Liste speichern", "Textdatei (*.txt)", "CSV-Datei (*.csv)", "Würfelzahlen.txt" }));
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QCOMPARE(proposedFolder,
-        QDir(QDir(documents).exists() ? documents : QDir::homePath()).canonicalPath());
+    // The documents folder as xdg-user-dir names it (tst_documentsfolder), else the home folder.
+    QCOMPARE(proposedFolder, QDir(DocumentsFolder::path()).canonicalPath());
     QVERIFY(asksBeforeReplacing);
     QCOMPARE(contents(path), bytes);
     if (ListSaver::formatFor(path) == Format::Text)

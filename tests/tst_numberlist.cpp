@@ -272,7 +272,7 @@ void TestNumberList::contextMenuCopiesAll()
     QCOMPARE(offered,
         (QStringList { "Kopieren", "Alle kopieren", "Speichern unter…", "Öffnen…", "Hinzufügen…",
             "Drucken…", "Statistik…", "Großanzeige", "Ziehungsprotokoll…", "Ziehung nachprüfen…",
-            "", "Startwert…" }));
+            "", "Startwert…", "", "Hilfe" }));
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
 

@@ -377,12 +377,13 @@ void TestNumberLists::contextMenusOfferTheDrawAndTheSeed()
         "Speichern unter…", "Öffnen…", "Hinzufügen…", "Drucken…", "Statistik…", "Großanzeige",
         "Ziehungsprotokoll…", "Ziehung nachprüfen…", "" };
     for (const char *list : { "ListBox1", "ListBox3", "ListBox5" })
-        QCOMPARE(contextMenu(list), (common + QStringList { "Startwert…" }));
-    QCOMPARE(contextMenu("ListBox2"), (common + QStringList { "Würfel je Zeile", "Startwert…" }));
+        QCOMPARE(contextMenu(list), (common + QStringList { "Startwert…", "", "Hilfe" }));
+    QCOMPARE(contextMenu("ListBox2"),
+        (common + QStringList { "Würfel je Zeile", "Startwert…", "", "Hilfe" }));
     QCOMPARE(contextMenu("ListBox4"),
         (common
-            + QStringList {
-                "Mit Wiederholung", "Ohne Wiederholung", "Ohne Zurücklegen", "Startwert…" }));
+            + QStringList { "Mit Wiederholung", "Ohne Wiederholung", "Ohne Zurücklegen",
+                "Startwert…", "", "Hilfe" }));
     // Checking the entry is what the next click of "a bis b" reads.
     contextMenu("ListBox4", QStringLiteral("Ohne Wiederholung"));
     QVERIFY(form->findChild<QAction *>(QStringLiteral("ohneWiederholung"))->isChecked());
@@ -751,7 +752,10 @@ void TestNumberLists::diceSumTheNextRollsLineByLine()
     QVERIFY(choice->actions().front()->isChecked());
     auto *list = form->findChild<NumberList *>(QStringLiteral("ListBox2"));
     QAccessibleInterface *described = QAccessible::queryAccessibleInterface(list);
-    QCOMPARE(described->text(QAccessible::Description), QStringLiteral("Würfel je Zeile: 1"));
+    // Then the hint on the list's menu.
+    QCOMPARE(described->text(QAccessible::Description),
+        QStringLiteral("Würfel je Zeile: 1. ") + list->toolTip());
+    QVERIFY(list->toolTip().startsWith(QStringLiteral("Im Kontextmenü")));
 
     // Each line the sum of the next k rolls, from where the generator is.
     Oracle oracle(seed);
@@ -768,7 +772,7 @@ void TestNumberLists::diceSumTheNextRollsLineByLine()
     for (const int dice : choices) {
         form->findChild<QAction *>(QStringLiteral("wuerfel%1").arg(dice))->trigger();
         QCOMPARE(described->text(QAccessible::Description),
-            QStringLiteral("Würfel je Zeile: %1").arg(dice));
+            QStringLiteral("Würfel je Zeile: %1. ").arg(dice) + list->toolTip());
         setField("e_anzahl", QStringLiteral("%1").arg(20 + dice));
         click("b_wuerfelzahlen");
         expected << sums(dice, 20 + dice);

@@ -145,9 +145,20 @@ std::vector<int> TestUrn::numbers() const
 
 QString TestUrn::description() const
 {
-    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(
-        form->findChild<NumberList *>(QStringLiteral("ListBox4")));
-    return list ? list->text(QAccessible::Description) : QStringLiteral("no interface");
+    auto *view = form->findChild<NumberList *>(QStringLiteral("ListBox4"));
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(view);
+    if (!list)
+        return QStringLiteral("no interface");
+    // What the list says of its urn, before the hint on its menu that it always gives.
+    const QString text = list->text(QAccessible::Description);
+    const QString hint = view->toolTip();
+    if (hint.isEmpty() || !text.endsWith(hint))
+        return QStringLiteral("no hint on the menu: ") + text;
+    QString urn = text.chopped(hint.size());
+    if (!urn.isEmpty() && !urn.endsWith(QStringLiteral(". ")))
+        return QStringLiteral("no sentence before the hint: ") + text;
+    urn.chop(std::min<qsizetype>(2, urn.size()));
+    return urn;
 }
 
 void TestUrn::clicksDrawTheShuffleOfOneClick_data()

@@ -9,6 +9,7 @@
 #include "econverterror.h"
 #include "etoofewnumberserror.h"
 #include "eventtrap.h"
+#include "helpwindow.h"
 #include "listhistory.h"
 #include "listtools.h"
 #include "numberlist.h"
@@ -188,8 +189,12 @@ Tfgenerator::Tfgenerator(QWidget *parent)
         diceChoice->addAction(entry);
     }
     const auto describeDice = [this] {
-        ListBox2->setAccessibleDescription(
-            QStringLiteral("Würfel je Zeile: %1").arg(dicePerLine()));
+        const int dice = dicePerLine();
+        ListBox2->setAccessibleDescription(QStringLiteral("Würfel je Zeile: %1").arg(dice));
+        // The button's tooltip says what it draws now.
+        b_wuerfelzahlen->setToolTip(dice == 1
+                ? QStringLiteral("Zahlen von 1 bis 6")
+                : QStringLiteral("Summen von %1 Würfeln, %1 bis %2").arg(dice).arg(6 * dice));
     };
     connect(diceChoice, &QActionGroup::triggered, this, describeDice);
     describeDice();
@@ -255,6 +260,13 @@ Tfgenerator::Tfgenerator(QWidget *parent)
     };
     connect(steps, &ListHistory::changed, this, follow);
     follow();
+    // F1 opens the handbook at the window's page: an action of the window, not a control.
+    auto *help = new QAction(QStringLiteral("Hilfe"), this);
+    help->setObjectName(QStringLiteral("hilfe"));
+    help->setShortcut(QKeySequence::HelpContents);
+    connect(help, &QAction::triggered, this,
+        [this] { EventTrap::run(this, [] { HelpWindow::open(Handbook::Topic::Window); }); });
+    addAction(help);
 
     FormCreate(this);
     noteSeed(SeedInUse());

@@ -261,8 +261,8 @@ class OrcaReadsLists(unittest.TestCase):
         for opening in (1, 2):
             since = self.speech.mark()
             xdotool(self.env, "key", "Menu")
-            # From the end: the kept entries first, then two made for each opening.
-            for entry in ("Startwert…", "Ohne Zurücklegen", "Ohne Wiederholung",
+            # From the end: the kept entries first, then those made for each opening.
+            for entry in ("Hilfe", "Startwert…", "Ohne Zurücklegen", "Ohne Wiederholung",
                           "Mit Wiederholung", "Ziehung nachprüfen…", "Ziehungsprotokoll…",
                           "Großanzeige", "Statistik…"):
                 self.hear_entry("Up", entry)

@@ -161,6 +161,10 @@ class EndToEnd(unittest.TestCase):
         # the program must leave nothing else in it.
         self.home = tempfile.mkdtemp(prefix="trimbalo-home-")
         os.mkdir(os.path.join(self.home, "Documents"))
+        # Named as xdg-user-dirs-update names it on a desktop.
+        os.mkdir(os.path.join(self.home, ".config"))
+        with open(os.path.join(self.home, ".config", "user-dirs.dirs"), "w") as f:
+            f.write('XDG_DOCUMENTS_DIR="$HOME/Documents"\n')
         self.saved = []  # what the test had the program save in its home
         env = dict(self.env, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
         env.pop("XDG_DOCUMENTS_DIR", None)
@@ -174,7 +178,8 @@ class EndToEnd(unittest.TestCase):
         left = sorted(os.path.relpath(os.path.join(folder, name), self.home)
                       for folder, dirs, files in os.walk(self.home) for name in dirs + files)
         shutil.rmtree(self.home)
-        self.assertEqual([name for name in left if name != "Documents" and name not in self.saved],
+        ours = {"Documents", ".config", ".config/user-dirs.dirs"}
+        self.assertEqual([name for name in left if name not in ours and name not in self.saved],
                          [], "the program wrote files of its own")
 
     def geometry(self, wid=None):
@@ -185,6 +190,10 @@ class EndToEnd(unittest.TestCase):
 
     def test_window_opens_at_its_place_and_close_button_ends_with_status_0(self):
         self.assertEqual(self.geometry(), (448, 228, 729, 390))
+        # F1 opens the handbook in a window of its own, which does not keep the program running.
+        self.app.xdotool("windowfocus", "--sync", str(self.app.window))
+        self.app.xdotool("key", "F1")
+        wait_for(lambda: self.app.windows("Hilfe – Trimbalo"), what="the help window")
         self.app.click_at(568 + 65, 54 + 15)
         self.assertEqual(self.app.wait(), 0)
 
@@ -320,6 +329,19 @@ class EndToEnd(unittest.TestCase):
         for role, names in controls.items():
             for name in names:
                 self.accessible(name, role)
+        # What a screen reader hears beside the name: what a button draws, and where a list's
+        # features are.
+        menu = self.MENU_HINT
+        for name, role, description in [
+                ("0 bis 10", "push button", "Zahlen von 0 bis 10"),
+                ("Würfelzahlen", "push button", "Zahlen von 1 bis 6"),
+                ("a bis b", "push button",
+                 "Zahlen zwischen den Feldern a und b, beide Grenzen eingeschlossen"),
+                ("solange bis 6", "push button",
+                 "Würfelzahlen bis zur ersten Sechs; die Anzahl zählt hier nicht"),
+                ("Liste Würfelzahlen", "list", "Würfel je Zeile: 1. " + menu),
+                ("Liste solange bis 6", "list", menu)]:
+            self.assertEqual(self.accessible(name, role).description, description)
 
         self.accessible("Anzahl", "text").queryEditableText().setTextContents("4")
         self.accessible("a", "text").queryEditableText().setTextContents("10")
@@ -439,7 +461,11 @@ class EndToEnd(unittest.TestCase):
             self.accessible("Ja", "push button").queryAction().doAction(0)
 
     MENU = ["Kopieren", "Alle kopieren", "Speichern unter…", "Öffnen…", "Hinzufügen…", "Drucken…", "Statistik…",
-            "Großanzeige", "Ziehungsprotokoll…", "Ziehung nachprüfen…", "Startwert…"]
+            "Großanzeige", "Ziehungsprotokoll…", "Ziehung nachprüfen…"]
+    MENU_END = ["Startwert…", "Hilfe"]
+    # Each list's tooltip, which a screen reader hears as its description.
+    MENU_HINT = ("Im Kontextmenü (rechte Maustaste, Menütaste oder Umschalt+F10): Statistik, "
+                 "Speichern, Öffnen, Drucken und der Startwert")
 
     def choose_from_context_menu(self, list_name, entry):
         """Opens the list's context menu with the right button and chooses entry. A popup menu
@@ -448,8 +474,7 @@ class EndToEnd(unittest.TestCase):
         in the list of "a bis b", "Würfel je Zeile" in the list of "Würfelzahlen")."""
         own = {"Liste a bis b": ["Mit Wiederholung", "Ohne Wiederholung", "Ohne Zurücklegen"],
                "Liste Würfelzahlen": ["Würfel je Zeile"]}
-        entries = self.MENU[:-1] + own.get(list_name, [])
-        entries += self.MENU[-1:]
+        entries = self.MENU + own.get(list_name, []) + self.MENU_END
         self.choose_from_menu_end(list_name, len(entries) - entries.index(entry))
 
     def test_saving_by_menu_and_by_ctrl_s_in_both_formats(self):
@@ -857,7 +882,7 @@ class EndToEnd(unittest.TestCase):
     def seed_dialog(self, list_name, new_seed=None, button=None):
         """Opens "Startwert…", returns the seed it shows, and sets new_seed or cancels; with
         button, leaves the field and presses that button ("Return" for the Enter key)."""
-        self.choose_from_menu_end(list_name, 1)
+        self.choose_from_context_menu(list_name, "Startwert…")
         wait_for(lambda: self.app.windows("Startwert"), what="the seed dialog")
         field = self.accessible("Startwert", "text")
         shown = field.queryText().getText(0, -1)
@@ -1014,8 +1039,9 @@ class EndToEnd(unittest.TestCase):
             expected += numbered(urn[drawn:drawn + count])
             drawn += count
             if count == 7:
+                # What is left in the urn, then the hint on the list's menu.
                 self.assertEqual(self.accessible("Liste a bis b", "list").description,
-                                 "Noch 489 von 500 Losen")
+                                 "Noch 489 von 500 Losen. " + self.MENU_HINT)
         self.assertEqual(self.list_lines("Liste a bis b"), expected)
         self.set_field("Anzahl", "1")
         self.accessible("a bis b", "push button").queryAction().doAction(0)
@@ -1037,12 +1063,12 @@ class EndToEnd(unittest.TestCase):
     def choose_dice(self, count):
         """Chooses "count Würfel" under "Würfel je Zeile" in the list's menu by the keyboard:
         Return opens the submenu on its first entry. The list's description then names it."""
-        self.choose_from_menu_end("Liste Würfelzahlen", 2)
+        self.choose_from_context_menu("Liste Würfelzahlen", "Würfel je Zeile")
         for _ in range(count - 1):
             self.app.xdotool("key", "Down")
         self.app.xdotool("key", "Return")
         wait_for(lambda: self.accessible("Liste Würfelzahlen", "list").description
-                 == f"Würfel je Zeile: {count}", what=f"{count} dice a line")
+                 == f"Würfel je Zeile: {count}. " + self.MENU_HINT, what=f"{count} dice a line")
 
 
 class LoaderWithout(unittest.TestLoader):

@@ -13,9 +13,12 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from xml.etree import ElementTree
 
 CMAKE = CPACK = BUILD = PLUGININFO = None
 ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
+# What people search a software centre for, in the menu entry and the metainfo.
+KEYWORDS = ["Würfel", "Lotto", "Tombola", "Los", "Zufallszahlen", "Statistik"]
 METAINFO = "share/metainfo/org.example.trimbalo.metainfo.xml"
 CORE = "lib/trimbalo/lib/libtrimbalo-core.so"
 PRINTING = "lib/trimbalo/lib/libtrimbalo-printing.so"
@@ -138,7 +141,13 @@ class Install(unittest.TestCase):
                                  (n, n))
 
             desktop = os.path.join(prefix, "share/applications/trimbalo.desktop")
-            subprocess.run(["desktop-file-validate", desktop], check=True)
+            # No error and no warning; the hint that the entry names two main categories
+            # (Education and Utility) is what it means to do.
+            validated = subprocess.run(["desktop-file-validate", desktop], capture_output=True,
+                                       text=True)
+            self.assertEqual(validated.returncode, 0, validated.stdout + validated.stderr)
+            self.assertEqual([line for line in validated.stdout.splitlines()
+                              if ": error:" in line or ": warning:" in line], [])
             entry = configparser.ConfigParser(interpolation=None)
             entry.optionxform = str
             entry.read(desktop, encoding="utf-8")
@@ -146,8 +155,11 @@ class Install(unittest.TestCase):
             self.assertEqual(fields["Name"], "Trimbalo")
             self.assertEqual(fields["Exec"], "trimbalo")
             self.assertEqual(fields["Icon"], "trimbalo")
-            self.assertEqual(fields["Categories"], "Utility;")
+            self.assertEqual(fields["Categories"], "Education;Math;Utility;")
             self.assertIn("Zufallszahlen", fields["Comment"])
+            keywords = fields["Keywords"].rstrip(";").split(";")
+            for keyword in KEYWORDS:
+                self.assertIn(keyword, keywords)
 
             # Software centres list the program from its metainfo, which names the menu entry.
             subprocess.run(["appstreamcli", "validate", "--no-net",
@@ -157,6 +169,17 @@ class Install(unittest.TestCase):
             self.assertIn("<launchable type=\"desktop-id\">trimbalo.desktop</launchable>", metainfo)
             self.assertIn("<summary>Zufallszahlen erzeugen und nummeriert auflisten</summary>",
                           metainfo)
+            component = ElementTree.fromstring(metainfo)
+            self.assertEqual([c.text for c in component.findall("categories/category")],
+                             ["Education", "Math", "Utility"])
+            self.assertEqual(sorted(k.text for k in component.findall("keywords/keyword")),
+                             sorted(KEYWORDS))
+            # The description names what the program does.
+            description = " ".join(ElementTree.tostring(component.find("description"),
+                                                        encoding="unicode", method="text").split())
+            for feature in ["Statistik", "Verlauf", "Startwert", "ohne Wiederholung", "speichern",
+                            "öffnen", "drucken", "Diagramme"]:
+                self.assertIn(feature, description)
 
             # The manual page is well-formed: man renders it without a warning.
             page = subprocess.run(["man", "--warnings", "-l", "-P", "cat",
@@ -165,6 +188,23 @@ class Install(unittest.TestCase):
                                   env={**os.environ, "MANWIDTH": "80", "LANG": "C.UTF-8"})
             self.assertEqual(page.stderr, "")
             self.assertIn("trimbalo - Zufallszahlen erzeugen", page.stdout)
+            # The handbook's page on the command line names the options, the environment and
+            # the files the manual page names, and the handbook the keys the page names.
+            handbook = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                    "../../help/handbuch")
+            with open(os.path.join(handbook, "aufruf.html"), encoding="utf-8") as f:
+                command_line = f.read()
+            terms = r"(?<![\w-])(?:--?[a-z]+|XDG_[A-Z_]+|~/\.config/user-dirs\.dirs|xdg-user-dir)"
+            text = " ".join(page.stdout.split())
+            self.assertEqual(set(re.findall(terms, text)) - {"-"},
+                             set(re.findall(terms, command_line)))
+            pages = ""
+            for name in sorted(os.listdir(handbook)):
+                if name.endswith(".html"):
+                    with open(os.path.join(handbook, name), encoding="utf-8") as f:
+                        pages += f.read()
+            for key in set(re.findall(r"\b(?:Strg|Alt)\+[\w+]+|\bF1\b", text)):
+                self.assertIn(key, pages)
 
 
 class Package(unittest.TestCase):
@@ -186,7 +226,10 @@ class Package(unittest.TestCase):
             self.assertEqual(field("Architecture"),
                              subprocess.run(["dpkg", "--print-architecture"], capture_output=True,
                                             text=True).stdout.strip())
-            depends = {re.sub(r"\s*\(.*\)", "", d.strip()) for d in field("Depends").split(",")}
+            named = [re.sub(r"\s*\(.*\)", "", d.strip()) for d in field("Depends").split(",")]
+            # Each package once: CPack appends what dpkg-shlibdeps finds to the packages named.
+            self.assertEqual(sorted(named), sorted(set(named)), field("Depends"))
+            depends = set(named)
             for needed in ["libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6svg6",
                            "libqt6charts6", "libqt6printsupport6",
                            "fonts-liberation", "qt6-translations-l10n", "libc6", "libstdc++6"]:
