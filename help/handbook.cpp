@@ -51,6 +51,10 @@ const QList<Handbook::Section> &Handbook::contents()
         s << section("Der vorgeschlagene Ordner", "dateien.html#ordner");
         s << section("Öffnen und Hinzufügen", "dateien.html#oeffnen");
         s << section("Drucken", "dateien.html#drucken");
+        s << section("Ziehen vor Publikum", "publikum.html", 0);
+        s << section("Die Großanzeige", "publikum.html#grossanzeige");
+        s << section("Das Ziehungsprotokoll", "publikum.html#protokoll");
+        s << section("Eine Ziehung nachprüfen", "publikum.html#nachpruefen");
         s << section("Rückgängig und Wiederherstellen", "rueckgaengig.html", 0);
         s << section("Mit der Tastatur", "tastatur.html", 0);
         s << section("Mit einem Bildschirmleser", "bildschirmleser.html", 0);
