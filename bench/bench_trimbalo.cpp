@@ -638,6 +638,26 @@ StatisticsWindow *openStatistics(NumberList *list)
     return statistics;
 }
 
+// Times dice clicks to painted, from the same seed each run. Between clicks, untimed, wait()
+// lets what follows the list show the click, and the list is cleared and painted empty again.
+// The window's own first showing and painting come before the first click, not within it.
+template<class Wait>
+void timeDiceClicks(benchmark::State &state, QPushButton *button, NumberList *list, Wait &&wait)
+{
+    wait();
+    randseed = 12345;
+    for (auto _ : state) {
+        button->click();
+        paint(list);
+        state.PauseTiming();
+        wait();
+        list->lines()->clear();
+        wait();
+        paint(list);
+        state.ResumeTiming();
+    }
+}
+
 // A dice click of 65,535 lines to painted, without (0) and with (1) the list's statistics
 // window open. Both wait alike between clicks, for the window to show the click.
 void BM_ClickWithStatistics(benchmark::State &state)
@@ -655,19 +675,7 @@ void BM_ClickWithStatistics(benchmark::State &state)
         while (waited.elapsed() < 60)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     };
-    // The window's own first showing and painting come before the first click, not within it.
-    wait();
-    randseed = 12345;
-    for (auto _ : state) {
-        button->click();
-        paint(list);
-        state.PauseTiming();
-        wait();
-        list->lines()->clear();
-        wait();
-        paint(list);
-        state.ResumeTiming();
-    }
+    timeDiceClicks(state, button, list, wait);
     delete statistics;
     state.SetLabel(open ? "b_wuerfelzahlen to painted, statistics open"
                         : "b_wuerfelzahlen to painted, the same pauses, no statistics");
@@ -693,18 +701,7 @@ void BM_ClickWithBigDisplay(benchmark::State &state)
         while (waited.elapsed() < 20)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     };
-    wait();
-    randseed = 12345;
-    for (auto _ : state) {
-        button->click();
-        paint(list);
-        state.PauseTiming();
-        wait();
-        list->lines()->clear();
-        wait();
-        paint(list);
-        state.ResumeTiming();
-    }
+    timeDiceClicks(state, button, list, wait);
     delete display;
     state.SetLabel(open ? "b_wuerfelzahlen to painted, Großanzeige open"
                         : "b_wuerfelzahlen to painted, the same pauses, no Großanzeige");
