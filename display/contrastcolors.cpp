@@ -1,32 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contrastcolors.h"
 
+#include "readablecolour.h"
+
 #include <QPalette>
 
 #include <algorithm>
-#include <cmath>
-
-namespace {
-
-double linear(double channel)
-{
-    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-}
-
-} // namespace
 
 double ContrastColors::luminance(const QColor &color)
 {
-    const QColor rgb = color.toRgb();
-    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF())
-        + 0.0722 * linear(rgb.blueF());
+    return ReadableColour::luminance(color);
 }
 
 double ContrastColors::ratio(const QColor &one, const QColor &other)
 {
-    const double a = luminance(one);
-    const double b = luminance(other);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return ReadableColour::contrast(one, other);
 }
 
 ContrastColors ContrastColors::of(const QPalette &palette)
