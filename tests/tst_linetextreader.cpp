@@ -8,6 +8,7 @@
 
 #include <map>
 #include <random>
+#include <string_view>
 
 namespace {
 
@@ -56,8 +57,9 @@ QByteArray written(const Saved &list, Format format)
 {
     LineTextWriter writer(list.lines, format);
     writer.setRunSeeds([&](int run) { return list.marks[std::size_t(run)].seed; });
-    std::vector<char> buffer(writer.sizeBound());
-    return QByteArray(buffer.data(), qsizetype(writer.write(buffer.data(), buffer.size())));
+    QByteArray bytes(qsizetype(writer.sizeBound()), Qt::Uninitialized);
+    bytes.truncate(qsizetype(writer.write(bytes.data(), std::size_t(bytes.size()))));
+    return bytes;
 }
 
 LineTextReader::Result readInChunks(const QByteArray &bytes, List list, std::size_t chunk,
@@ -218,27 +220,44 @@ Saved keptOf(const Saved &list, List kind, bool rangesKept, NumberRange assumed 
     return kept;
 }
 
+// Each row of a CSV that is not empty, cut by keep to the part an older form saved, and a line
+// feed. The rows are scanned in place: a list's CSV has some 70,000 of them.
+template<typename Keep> QByteArray eachRowCut(const QByteArray &csv, Keep keep)
+{
+    QByteArray old;
+    old.reserve(csv.size());
+    const std::string_view all(csv.constData(), std::size_t(csv.size()));
+    for (std::size_t at = 0; at < all.size();) {
+        const std::size_t end = std::min(all.find('\n', at), all.size());
+        const std::string_view row = all.substr(at, end - at);
+        at = end + 1;
+        if (row.empty())
+            continue;
+        const std::string_view kept = keep(row);
+        old.append(kept.data(), qsizetype(kept.size()));
+        old.append('\n');
+    }
+    return old;
+}
+
 // The CSV as saved before the run's columns were added: the first three of each row.
 QByteArray threeColumns(const QByteArray &csv)
 {
-    QByteArray old;
-    for (const QByteArray &row : csv.split('\n')) {
-        if (row.isEmpty())
-            continue;
-        old += row.split(';').mid(0, 3).join(';') + '\n';
-    }
-    return old;
+    return eachRowCut(csv, [](std::string_view row) {
+        std::size_t cut = row.find(';');
+        for (int column = 1; column < 3 && cut != std::string_view::npos; ++column)
+            cut = row.find(';', cut + 1);
+        return row.substr(0, cut);
+    });
 }
 
 // The CSV as saved before Würfel was added: each row without its last column.
 QByteArray eightColumns(const QByteArray &csv)
 {
-    QByteArray old;
-    for (const QByteArray &row : csv.split('\n')) {
-        if (!row.isEmpty())
-            old += row.left(row.lastIndexOf(';')) + '\n';
-    }
-    return old;
+    return eachRowCut(csv, [](std::string_view row) {
+        const std::size_t cut = row.rfind(';');
+        return row.substr(0, cut == std::string_view::npos ? 0 : cut);
+    });
 }
 
 QByteArray variant(QByteArray bytes, const QString &name)
@@ -311,16 +330,34 @@ void TestLineTextReader::readsWhatWasWritten()
         samples.emplace(list, sampleList(kind));
     const Saved &saved = samples.at(list);
 
-    QByteArray bytes = written(saved, form == QLatin1String("text") ? Format::Text : Format::Csv);
-    if (form == QLatin1String("old CSV"))
-        bytes = threeColumns(bytes);
-    if (form == QLatin1String("eight-column CSV"))
-        bytes = eightColumns(bytes);
-    bytes = ::variant(bytes, variant);
     // The sample's "a bis b" runs hold numbers of the whole range.
     constexpr NumberRange anyNumber { 0, 65535 };
-    const Saved expected = keptOf(saved, kind,
-        form.endsWith(QLatin1String("CSV")) && form != QLatin1String("old CSV"), anyNumber);
+    // A form's bytes and what reading them gives are the same for its five changes, which follow
+    // each other: formed once for them.
+    struct Form
+    {
+        int list = -1;
+        QString name;
+        QByteArray bytes;
+        Saved expected;
+    };
+    static Form current;
+    if (current.list != list || current.name != form) {
+        current.list = -1;
+        QByteArray bytes
+            = written(saved, form == QLatin1String("text") ? Format::Text : Format::Csv);
+        if (form == QLatin1String("old CSV"))
+            bytes = threeColumns(bytes);
+        if (form == QLatin1String("eight-column CSV"))
+            bytes = eightColumns(bytes);
+        current.expected = keptOf(saved, kind,
+            form.endsWith(QLatin1String("CSV")) && form != QLatin1String("old CSV"), anyNumber);
+        current.bytes = std::move(bytes);
+        current.name = form;
+        current.list = list;
+    }
+    const QByteArray bytes = ::variant(current.bytes, variant);
+    const Saved &expected = current.expected;
     // Fed whole, in odd pieces and byte by byte.
     for (const std::size_t chunk :
         { std::size_t(bytes.size()) + 1, std::size_t(4093), std::size_t(1) }) {
