@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <array>
+#include <charconv>
 #include <random>
 
 // Thousands of random steps through the real window: random texts in the fields, random buttons,
@@ -131,6 +132,18 @@ QString failure(const FieldText &field)
                                              : QStringLiteral("\" is not between 0 and 65535."));
 }
 
+// A list's line as the test expects it, "counter:  number", formed in buffer: compared with the
+// list's text without a string of its own for each of the many lines a sequence checks.
+QLatin1String lineText(std::array<char, 32> &buffer, int counter, int number)
+{
+    char *out = std::to_chars(buffer.begin(), buffer.end(), counter).ptr;
+    *out++ = ':';
+    *out++ = ' ';
+    *out++ = ' ';
+    out = std::to_chars(out, buffer.end(), number).ptr;
+    return QLatin1String(buffer.data(), out - buffer.data());
+}
+
 } // namespace
 
 class TestStress : public QObject
@@ -175,6 +188,9 @@ void TestStress::randomClickSequences()
     FieldText a { QStringLiteral("a"), Outcome::Invalid, 0 };
     FieldText b { QStringLiteral("b"), Outcome::Invalid, 0 };
     std::array<int, 5> lineCounts {};
+    // The numbers each click adds, line by line; the counters number them from 1.
+    std::vector<int> expected;
+    std::array<char, 32> line {};
 
     for (int step = 0; step < 2500; ++step) {
         if (steps.chance(50))
@@ -189,7 +205,7 @@ void TestStress::randomClickSequences()
 
         const int which = steps.uniform(0, 19);
         const std::size_t list = which < 15 ? std::size_t(which / 3) : 4;
-        QStringList expected;
+        expected.clear();
         QString expectedError;
         if (which == 19) {
             QTest::mouseClick(button("b_loeschen"), Qt::LeftButton);
@@ -199,7 +215,7 @@ void TestStress::randomClickSequences()
             int zz = 0;
             do {
                 zz = oracle.below(6) + 1;
-                expected << QStringLiteral("%1:  %2").arg(expected.size() + 1).arg(zz);
+                expected.push_back(zz);
             } while (zz != 6);
         } else {
             const char *names[]
@@ -232,21 +248,23 @@ void TestStress::randomClickSequences()
                     zz = lo + oracle.remainder(hi - lo + 1);
                     QVERIFY(zz >= lo && zz <= hi);
                 }
-                expected << QStringLiteral("%1:  %2").arg(i).arg(zz);
+                expected.push_back(zz);
             }
         }
 
-        const QString where = QStringLiteral("step %1").arg(step);
+        // Qt Test forms a description whether or not its check fails: once a step, not once a line.
+        const QByteArray where = "step " + QByteArray::number(step);
         QCOMPARE(errors.messages,
             expectedError.isEmpty() ? QStringList() : QStringList { expectedError });
         errors.messages.clear();
         const int before = lineCounts[list];
         lineCounts[list] += int(expected.size());
         for (std::size_t k = 0; k < lists.size(); ++k)
-            QVERIFY2(lists[k]->rowCount() == lineCounts[k], qPrintable(where));
-        for (int row = 0; row < expected.size(); ++row)
-            QVERIFY2(lists[list]->index(before + row, 0).data().toString() == expected[row],
-                qPrintable(where));
+            QVERIFY2(lists[k]->rowCount() == lineCounts[k], where.constData());
+        for (int row = 0; row < int(expected.size()); ++row)
+            QVERIFY2(lists[list]->index(before + row, 0).data().toString()
+                    == lineText(line, row + 1, expected[std::size_t(row)]),
+                where.constData());
         QCOMPARE(countField->text(), count.text);
     }
 }
