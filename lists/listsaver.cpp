@@ -57,7 +57,7 @@ class LineSource : public ByteSource
 public:
     LineSource(const LineStore &lines, LineTextWriter::Format format)
         : writer(lines, format)
-        , chunk(chunkSize)
+        , chunk(std::make_unique_for_overwrite<char[]>(chunkSize))
     {
         // The CSV names the seed and position of each run that came from a known seed.
         writer.setRunSeeds([runs = std::vector<LineStore::Run>(lines.runs().begin(),
@@ -71,9 +71,9 @@ public:
 
     std::span<const char> next() override
     {
-        const std::size_t size = writer.write(chunk.data(), chunk.size());
+        const std::size_t size = writer.write(chunk.get(), chunkSize);
         given += size;
-        return { chunk.data(), size };
+        return { chunk.get(), size };
     }
 
     // The bytes given so far, scaled to all lines, so that the progress goes line by line.
@@ -88,7 +88,9 @@ public:
 
 private:
     LineTextWriter writer;
-    std::vector<char> chunk;
+    // Left unfilled: the writer fills what it gives, and a short list touches a page of the chunk,
+    // not a mebibyte of zeros.
+    std::unique_ptr<char[]> chunk;
     std::uint64_t given = 0;
 };
 
