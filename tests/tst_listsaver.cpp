@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <charconv>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -151,8 +152,13 @@ private:
 QByteArray foursText(int count)
 {
     QByteArray text;
-    for (int row = 0; row < count; ++row)
-        text += QByteArray::number((row + 1) % 65536) + ":  4\n";
+    text.reserve(qsizetype(count) * 10);
+    char line[16];
+    for (int row = 0; row < count; ++row) {
+        char *end = std::to_chars(line, line + sizeof line, (row + 1) % 65536).ptr;
+        end = std::copy_n(":  4\n", 5, end);
+        text.append(line, end - line);
+    }
     return text;
 }
 
