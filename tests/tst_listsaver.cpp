@@ -168,7 +168,10 @@ int foursWithin(qsizetype bytes)
     int count = 0;
     qsizetype size = 0;
     for (;;) {
-        const qsizetype line = QByteArray::number((count + 1) % 65536).size() + 4;
+        int digits = 1;
+        for (int counter = (count + 1) % 65536; counter >= 10; counter /= 10)
+            ++digits;
+        const qsizetype line = digits + 4;
         if (size + line > bytes)
             return count;
         size += line;
