@@ -262,8 +262,17 @@ QByteArray eightColumns(const QByteArray &csv)
 
 QByteArray variant(QByteArray bytes, const QString &name)
 {
-    if (name.contains(QLatin1String("CRLF")))
-        bytes.replace("\n", "\r\n");
+    if (name.contains(QLatin1String("CRLF"))) {
+        // A carriage return before each line feed, in one pass into bytes of the final size.
+        QByteArray crlf(bytes.size() + bytes.count('\n'), Qt::Uninitialized);
+        char *out = crlf.data();
+        for (const char c : std::as_const(bytes)) {
+            if (c == '\n')
+                *out++ = '\r';
+            *out++ = c;
+        }
+        bytes = std::move(crlf);
+    }
     if (name.contains(QLatin1String("no final")))
         bytes.chop(name.contains(QLatin1String("CRLF")) ? 2 : 1);
     if (name.contains(QLatin1String("BOM")))
