@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "linetextreader.h"
 
+#include "csvcolumns.h"
 #include "drawrules.h"
 #include "elinefileerror.h"
 #include "elistfullerror.h"
@@ -16,12 +17,8 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view oldCsvHeader = "Lauf;Zeile;Zahl";
 constexpr std::string_view eightColumnHeader
     = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle";
-constexpr std::string_view csvHeader
-    = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle;W\xC3\xBCrfel";
-// The values of "Ohne Wiederholung" for a run drawn from an urn: its urn's first run, or one that
-// goes on from the urn of the run before.
-constexpr std::string_view newUrn = "neue Urne";
-constexpr std::string_view sameUrn = "aus der Urne";
+using CsvColumns::newUrn;
+using CsvColumns::sameUrn;
 constexpr std::int64_t largestRun = std::numeric_limits<int>::max();
 
 unsigned digitAt(const char *p)
@@ -272,7 +269,7 @@ void LineTextReader::readFirstLine(std::string_view line)
     if (content.find(';') != std::string_view::npos || content.starts_with("Lauf")) {
         ++lineNumber;
         judgeText(line);
-        if (content == csvHeader) {
+        if (content == CsvColumns::header) {
             form = Form::Csv;
         } else if (content == eightColumnHeader) {
             form = Form::EightColumnCsv;
@@ -281,7 +278,7 @@ void LineTextReader::readFirstLine(std::string_view line)
         } else {
             fail("Die Kopfzeile " + quoted(content)
                 + " ist nicht die einer gespeicherten Liste; erwartet wird „"
-                + std::string(csvHeader) + "“.");
+                + std::string(CsvColumns::header) + "“.");
         }
         return;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "linetextwriter.h"
 
+#include "csvcolumns.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -29,9 +31,6 @@ const std::array<NumberText, 65536> &numberTexts()
     }();
     return table;
 }
-
-constexpr std::string_view csvHeader
-    = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle;W\xC3\xBCrfel\n";
 
 // The end of every CSV row but a run's first: its six empty cells, padded for an eight-byte copy.
 constexpr char emptyRunColumns[8] = ";;;;;;\n";
@@ -77,7 +76,8 @@ std::size_t LineTextWriter::sizeBound() const
 {
     if (format == Format::Text)
         return std::size_t(lines) * lineBound() + slack;
-    return (headerPending ? csvHeader.size() : 0) + std::size_t(lines) * plainCsvRowBytes
+    return (headerPending ? CsvColumns::header.size() + 1 : 0)
+        + std::size_t(lines) * plainCsvRowBytes
         + std::size_t(runHeads) * (maxLineBytes - plainCsvRowBytes) + slack;
 }
 
@@ -105,10 +105,12 @@ void LineTextWriter::formRunColumns()
     out = std::to_chars(out, end, range.highest).ptr;
     const LineStore::Run &entry = store.runs()[run];
     const std::string_view repetition = entry.fromUrn
-        ? (entry.urnStart ? std::string_view(";neue Urne;") : ";aus der Urne;")
-        : store.isWithoutRepetition(int(run)) ? std::string_view(";ja;")
-                                              : ";nein;";
+        ? (entry.urnStart ? CsvColumns::newUrn : CsvColumns::sameUrn)
+        : store.isWithoutRepetition(int(run)) ? std::string_view("ja")
+                                              : "nein";
+    *out++ = ';';
     out = std::copy(repetition.begin(), repetition.end(), out);
+    *out++ = ';';
     if (const std::optional<RunSeed> seed = runSeeds ? runSeeds(int(run)) : std::nullopt) {
         out = std::to_chars(out, end, seed->seed).ptr;
         *out++ = ';';
@@ -130,10 +132,12 @@ std::size_t LineTextWriter::write(char *out, std::size_t size)
 {
     char *const begin = out;
     if (headerPending) {
-        if (size < csvHeader.size())
+        const std::string_view header = CsvColumns::header;
+        if (size < header.size() + 1)
             return 0;
-        std::memcpy(out, csvHeader.data(), csvHeader.size());
-        out += csvHeader.size();
+        std::memcpy(out, header.data(), header.size());
+        out += header.size();
+        *out++ = '\n';
         headerPending = false;
     }
     const auto &texts = numberTexts();

@@ -25,13 +25,6 @@ int digits(int value)
     return count;
 }
 
-QFont sized(QFont font, double points, bool bold = false)
-{
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 } // namespace
 
 ListPrinter::ListPrinter(
@@ -39,9 +32,9 @@ ListPrinter::ListPrinter(
     : store(store.snapshot())
     , caption(std::move(caption))
     , printed(std::move(printed))
-    , lineFont(sized(font, 10))
-    , captionFont(sized(font, 14, true))
-    , detailFont(sized(font, 9))
+    , lineFont(PageHeader::sized(font, 10))
+    , captionFont(PageHeader::sized(font, 14, true))
+    , detailFont(PageHeader::sized(font, 9))
 { }
 
 QString ListPrinter::details() const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pageheader.h"
 
+#include <QFont>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -15,6 +16,13 @@ QString seedOf(const SeedStart &start)
 }
 
 } // namespace
+
+QFont PageHeader::sized(QFont font, double points, bool bold)
+{
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
 
 QString PageHeader::seedText(std::span<const SeedStart> starts, const QString &oneSeed)
 {

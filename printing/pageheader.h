@@ -18,6 +18,9 @@ namespace PageHeader {
 // firstRun, the first at run 0.
 QString seedText(std::span<const SeedStart> starts, const QString &oneSeed);
 
+// font at a size of points, bold or not: the fonts that printed pages are set in.
+QFont sized(QFont font, double points, bool bold = false);
+
 // Paints title at the top left of the page in titleFont and "Seite page von pages" at the top
 // right in pageFont, on the title's baseline.
 void paint(QPainter &painter, const QString &title, const QFont &titleFont, const QFont &pageFont,

@@ -11,23 +11,12 @@
 
 #include <algorithm>
 
-namespace {
-
-QFont sized(QFont font, double points, bool bold = false)
-{
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-} // namespace
-
 TextPrinter::TextPrinter(QString title, const QString &text)
     : title(std::move(title))
     , lines(text.split(u'\n'))
-    , textFont(sized(QFontDatabase::systemFont(QFontDatabase::FixedFont), 9))
-    , titleFont(sized(QFont(), 14, true))
-    , pageFont(sized(QFont(), 9))
+    , textFont(PageHeader::sized(QFontDatabase::systemFont(QFontDatabase::FixedFont), 9))
+    , titleFont(PageHeader::sized(QFont(), 14, true))
+    , pageFont(PageHeader::sized(QFont(), 9))
 {
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
