@@ -155,7 +155,7 @@ QByteArray foursText(int count)
     text.reserve(qsizetype(count) * 10);
     char line[16];
     for (int row = 0; row < count; ++row) {
-        char *end = std::to_chars(line, line + sizeof line, (row + 1) % 65536).ptr;
+        char *end = std::to_chars(line, line + sizeof line - 5, (row + 1) % 65536).ptr;
         end = std::copy_n(":  4\n", 5, end);
         text.append(line, end - line);
     }
