@@ -57,8 +57,7 @@ FrequencyTable::FrequencyTable(
         else if (!isTail(row))
             observed = statistics.runsOfLength(valueAt(row));
         else
-            for (std::int64_t length = valueAt(row); length <= statistics.longestRun(); ++length)
-                observed += statistics.runsOfLength(length);
+            observed = statistics.runsOfLengthFrom(valueAt(row));
     }
 
     const int dice = kind == Kind::Numbers ? diceCount.value_or(1) : 1;

@@ -65,9 +65,7 @@ void LineStatistics::update(const LineStore &store)
             linesPerDice[dice] += length;
         else
             linesPerRange[std::uint32_t(range.lowest) << 16 | range.highest] += length;
-        if (std::size_t(length) >= lengthCounts.size())
-            lengthCounts.resize(std::size_t(length) + 1, 0);
-        ++lengthCounts[std::size_t(length)];
+        ++lengthCounts[length];
     }
 }
 
@@ -164,7 +162,14 @@ std::vector<double> LineStatistics::expected(NumberRange wanted) const
 
 std::int64_t LineStatistics::runsOfLength(std::int64_t length) const
 {
-    return length >= 0 && std::size_t(length) < lengthCounts.size()
-        ? lengthCounts[std::size_t(length)]
-        : 0;
+    const auto found = lengthCounts.find(length);
+    return found == lengthCounts.end() ? 0 : found->second;
+}
+
+std::int64_t LineStatistics::runsOfLengthFrom(std::int64_t length) const
+{
+    std::int64_t runs = 0;
+    for (auto at = lengthCounts.lower_bound(length); at != lengthCounts.end(); ++at)
+        runs += at->second;
+    return runs;
 }

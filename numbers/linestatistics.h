@@ -57,9 +57,13 @@ public:
     // or in three.
     std::vector<double> expected(NumberRange range) const;
 
-    // How many runs have the given number of lines.
+    // How many runs have the given number of lines, and how many have at least that many.
     std::int64_t runsOfLength(std::int64_t length) const;
-    std::int64_t longestRun() const { return std::int64_t(lengthCounts.size()) - 1; }
+    std::int64_t runsOfLengthFrom(std::int64_t length) const;
+    std::int64_t longestRun() const
+    {
+        return lengthCounts.empty() ? -1 : lengthCounts.rbegin()->first;
+    }
 
 private:
     std::vector<std::int64_t> counts;
@@ -74,8 +78,9 @@ private:
     std::int64_t runCount = 0;
     std::int64_t distinctRunCount = 0;
     std::int64_t urnRunCount = 0;
-    // lengthCounts[n]: the runs of n lines.
-    std::vector<std::int64_t> lengthCounts;
+    // The runs of each length that occurs: a few entries, where a table of every length up to
+    // the longest run would take eight bytes for each line of that run.
+    std::map<std::int64_t, std::int64_t> lengthCounts;
     // The lines drawn from each range, keyed by lowest * 65536 + highest.
     std::map<std::uint32_t, std::int64_t> linesPerRange;
     // The lines of the runs of sums of more than one die, by the number of dice.

@@ -142,7 +142,13 @@ void TestLineStatistics::updatesRunByRunAndRecountsAfterClearing()
     QCOMPARE(statistics.sum(), std::uint64_t(15));
     QCOMPARE(statistics.runsOfLength(3), std::int64_t(1));
     QCOMPARE(statistics.runsOfLength(1), std::int64_t(1));
+    QCOMPARE(statistics.runsOfLength(2), std::int64_t(0));
     QCOMPARE(statistics.longestRun(), std::int64_t(3));
+    // The runs of a length or longer, as the last row of the run lengths' table counts them.
+    QCOMPARE(statistics.runsOfLengthFrom(1), std::int64_t(2));
+    QCOMPARE(statistics.runsOfLengthFrom(2), std::int64_t(1));
+    QCOMPARE(statistics.runsOfLengthFrom(3), std::int64_t(1));
+    QCOMPARE(statistics.runsOfLengthFrom(4), std::int64_t(0));
 
     // Emptied and filled again to as many lines and runs: counted afresh.
     store.clear();
@@ -159,10 +165,15 @@ void TestLineStatistics::updatesRunByRunAndRecountsAfterClearing()
     QCOMPARE(statistics.count(1), std::int64_t(0));
     QCOMPARE(statistics.runs(), std::int64_t(1));
     QCOMPARE(*statistics.minimum(), std::uint16_t(4));
+    // The lengths of the runs before are gone with them.
+    QCOMPARE(statistics.runsOfLength(3), std::int64_t(0));
+    QCOMPARE(statistics.runsOfLengthFrom(1), std::int64_t(1));
+    QCOMPARE(statistics.longestRun(), std::int64_t(2));
 
     store.clear();
     statistics.recount(store);
     QCOMPARE(statistics.lines(), std::int64_t(0));
+    QCOMPARE(statistics.longestRun(), std::int64_t(-1));
     QVERIFY(!statistics.mean());
     QVERIFY(!statistics.range());
 }
