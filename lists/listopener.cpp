@@ -73,8 +73,8 @@ void markRuns(LineTextReader::Result &result, DrawKind kind)
             record.seed = marks.seed->seed;
             record.outputs = marks.seed->position;
         }
-        result.lines.markRun(
-            run, record, marks.seed.has_value(), marks.rangeAssumed, marks.urnStart);
+        result.lines.markRun(run, record, marks.seed.has_value(), marks.rangeAssumed,
+            marks.urnStart, marks.diceAssumed);
     }
 }
 
@@ -188,49 +188,50 @@ std::optional<LineStore> ListOpener::read(QWidget *parent, const NumberListModel
     return lines;
 }
 
-void ListOpener::replace(QWidget *parent, NumberListModel *list, ListHistory *history,
+bool ListOpener::replace(QWidget *parent, NumberListModel *list, ListHistory *history,
     const QString &path, std::optional<NumberRange> assumed)
 {
     std::optional<LineStore> lines
         = read(parent, *list, oneFile(path), list->store().capacity(), assumed);
     if (!lines)
-        return;
+        return false;
     lines->setCapacityForTesting(list->store().capacity());
     // The next click's run comes from the seed in use, and from a full urn.
     lines->noteSeeding(list->store().seedNoted());
     lines->noteUrnFilled();
+    const bool anyRun = !lines->runs().empty();
     history->replace(list, std::move(*lines), stepName(QStringLiteral("Öffnen"), oneFile(path)));
+    return anyRun;
 }
 
-void ListOpener::append(QWidget *parent, NumberListModel *list, ListHistory *history,
+bool ListOpener::append(QWidget *parent, NumberListModel *list, ListHistory *history,
     const QStringList &paths, std::optional<NumberRange> assumed)
 {
     if (paths.isEmpty())
-        return;
+        return false;
     const std::optional<LineStore> lines = read(
         parent, *list, paths, std::int64_t(list->store().capacity()) - list->lineCount(), assumed);
     if (!lines)
-        return;
+        return false;
     const std::size_t runsBefore = list->store().runs().size();
     list->appendStore(*lines);
     history->recordAppended(list, runsBefore, stepName(QStringLiteral("Hinzufügen"), paths));
+    return !lines->runs().empty();
 }
 
-void ListOpener::open(QWidget *parent, NumberListModel *list, ListHistory *history,
+bool ListOpener::open(QWidget *parent, NumberListModel *list, ListHistory *history,
     std::optional<NumberRange> assumed)
 {
     const QString path = SaveDialog::askOpen(parent, QStringLiteral("Liste öffnen"), openFilters());
-    if (!path.isEmpty())
-        replace(parent, list, history, path, assumed);
+    return !path.isEmpty() && replace(parent, list, history, path, assumed);
 }
 
-void ListOpener::add(QWidget *parent, NumberListModel *list, ListHistory *history,
+bool ListOpener::add(QWidget *parent, NumberListModel *list, ListHistory *history,
     std::optional<NumberRange> assumed)
 {
     const QString path
         = SaveDialog::askOpen(parent, QStringLiteral("Zur Liste hinzufügen"), openFilters());
-    if (!path.isEmpty())
-        append(parent, list, history, oneFile(path), assumed);
+    return !path.isEmpty() && append(parent, list, history, oneFile(path), assumed);
 }
 
 void ListOpener::setWarnerForTesting(Warner next)

@@ -30,17 +30,19 @@ namespace ListOpener {
 std::optional<LineStore> read(QWidget *parent, const NumberListModel &list,
     const QStringList &paths, std::int64_t room, std::optional<NumberRange> assumed);
 
+// Each of the four returns whether the list's last run is now one of the files', so that what
+// the list's button draws next can follow it.
 // "Öffnen…": asks for a file ("Liste öffnen") and replaces the list's lines with it.
-void open(QWidget *parent, NumberListModel *list, ListHistory *history,
+bool open(QWidget *parent, NumberListModel *list, ListHistory *history,
     std::optional<NumberRange> assumed);
 // "Hinzufügen…": asks for a file ("Zur Liste hinzufügen") and appends its runs.
-void add(QWidget *parent, NumberListModel *list, ListHistory *history,
+bool add(QWidget *parent, NumberListModel *list, ListHistory *history,
     std::optional<NumberRange> assumed);
 // Appends the runs of the files, as one step.
-void append(QWidget *parent, NumberListModel *list, ListHistory *history, const QStringList &paths,
+bool append(QWidget *parent, NumberListModel *list, ListHistory *history, const QStringList &paths,
     std::optional<NumberRange> assumed);
-// Replaces the list's lines with the file's, as one step.
-void replace(QWidget *parent, NumberListModel *list, ListHistory *history, const QString &path,
+// Replaces the list's lines with the file's, as one step; an empty file empties the list.
+bool replace(QWidget *parent, NumberListModel *list, ListHistory *history, const QString &path,
     std::optional<NumberRange> assumed);
 
 // Tests answer the warnings here instead of modal loops; an empty function restores the real

@@ -214,17 +214,20 @@ std::optional<NumberRange> NumberList::assumed() const
 
 void NumberList::openFile()
 {
-    ListOpener::open(this, lineModel, changes(), assumed());
+    if (ListOpener::open(this, lineModel, changes(), assumed()))
+        emit runsOpened();
 }
 
 void NumberList::addFile()
 {
-    ListOpener::add(this, lineModel, changes(), assumed());
+    if (ListOpener::add(this, lineModel, changes(), assumed()))
+        emit runsOpened();
 }
 
 void NumberList::appendFiles(const QStringList &paths)
 {
-    ListOpener::append(this, lineModel, changes(), paths, assumed());
+    if (ListOpener::append(this, lineModel, changes(), paths, assumed()))
+        emit runsOpened();
 }
 
 namespace {

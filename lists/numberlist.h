@@ -85,6 +85,8 @@ signals:
     // ("Ziehungsprotokoll…"), or to check a record saved before ("Ziehung nachprüfen…").
     void protocolRequested();
     void verifyRequested();
+    // The list's last run is now one read from a file ("Öffnen…", "Hinzufügen…", a drop).
+    void runsOpened();
 
 public:
     QRect visualRect(const QModelIndex &index) const override;

@@ -70,8 +70,8 @@ void LineStore::makeRoomFor(std::size_t count, std::size_t runCount)
     }
 }
 
-void LineStore::markRun(
-    std::size_t run, const RunRecord &record, bool seedKnown, bool rangeAssumed, bool urnStart)
+void LineStore::markRun(std::size_t run, const RunRecord &record, bool seedKnown, bool rangeAssumed,
+    bool urnStart, bool diceAssumed)
 {
     Run &entry = runList.at(run);
     entry.range = record.draw.range;
@@ -86,6 +86,7 @@ void LineStore::markRun(
     entry.outputs = seedKnown ? record.outputs : 0;
     entry.seedUnknown = !seedKnown;
     entry.rangeAssumed = rangeAssumed;
+    entry.diceAssumed = diceAssumed;
     // A file tells no seeding as such: a run starts a new one where its seed is another than the
     // run's before, or where its position does not go on from that one's.
     if (run == 0) {

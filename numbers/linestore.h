@@ -52,6 +52,9 @@ public:
         // The urn was filled anew (noteUrnFilled, a file's runs) between the run before and this
         // one: cutting this run off leaves it filled, as it was before the run.
         std::uint8_t urnFilledBefore : 1;
+        // A run of sums read from a file that does not name its dice: they are inferred from
+        // its numbers, which more than one number of dice fits.
+        std::uint8_t diceAssumed : 1;
         // The outputs since the seeding when the run began: 2^56 is decades of drawing.
         std::uint64_t outputs : 56;
         std::uint64_t kind : 4;
@@ -114,6 +117,7 @@ public:
             .fromUrn = record.draw.fromUrn,
             .urnStart = urnStart,
             .urnFilledBefore = urnFilled,
+            .diceAssumed = 0,
             .outputs = record.outputs,
             .kind = std::uint64_t(record.draw.kind),
             .withoutRepetition = record.draw.withoutRepetition,
@@ -145,13 +149,14 @@ public:
         appendRun(run.size(), range, [next = run.begin()]() mutable { return *next++; });
     }
     // Sets what is known of the run of that index beyond its numbers, as a file read back tells
-    // it: its record, or no seed (seedKnown false), and whether its range was assumed. The run
+    // it: its record, or no seed (seedKnown false), whether its range was assumed (the fields a
+    // and b) and whether its dice were (inferred from its numbers). The run
     // opens a new part of seedStarts() where its seed differs from the run's before, is unknown
     // where that one's was known (or the other way round), or its position does not go on from
     // there; the runs are marked in order. A run from an urn starts a new one where urnStart says
     // so, and where it cannot go on from the run before (LineStore::continuesUrn).
     void markRun(std::size_t run, const RunRecord &record, bool seedKnown, bool rangeAssumed,
-        bool urnStart = false);
+        bool urnStart = false, bool diceAssumed = false);
     // Appends every line and run of source, each run with its record and marks; the first run
     // appended opens a new part of seedStarts(), and so does the next run drawn after them. An
     // urn of source goes on from none of this store, and the next run drawn from an urn after

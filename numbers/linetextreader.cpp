@@ -7,7 +7,9 @@
 #include "elistfullerror.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -145,6 +147,35 @@ std::string quoted(std::string_view line)
     return "„" + text + (line.size() > text.size() ? "…" : "") + "“";
 }
 
+// Every sum that 1 to 10 dice give, which a run of sums in a text is read within until its dice
+// are known.
+constexpr NumberRange anySum { DrawRules::diceRange(1).lowest,
+    DrawRules::diceRange(DrawRules::maxDice).highest };
+
+using LogWays = std::array<std::array<double, 6 * DrawRules::maxDice + 1>, DrawRules::maxDice + 1>;
+
+// The natural logarithm of the number of ways k dice give each sum, [k][sum], for the sums k to
+// 6k; counted by adding one die after another, formed once.
+const LogWays &logWaysTable()
+{
+    static const LogWays table = [] {
+        LogWays logs {};
+        std::array<std::uint64_t, 6 * DrawRules::maxDice + 1> ways {};
+        ways[0] = 1;
+        for (std::size_t k = 1; k <= std::size_t(DrawRules::maxDice); ++k) {
+            std::array<std::uint64_t, 6 * DrawRules::maxDice + 1> next {};
+            for (std::size_t sum = k; sum <= 6 * k; ++sum)
+                for (std::size_t face = 1; face <= 6 && face <= sum; ++face)
+                    next[sum] += ways[sum - face];
+            ways = next;
+            for (std::size_t sum = k; sum <= 6 * k; ++sum)
+                logs[k][sum] = std::log(double(ways[sum]));
+        }
+        return logs;
+    }();
+    return table;
+}
+
 std::string rangeText(NumberRange range)
 {
     return std::to_string(range.lowest) + " bis " + std::to_string(range.highest);
@@ -218,8 +249,9 @@ LineTextReader::Result LineTextReader::finish()
         throw std::logic_error("LineTextReader::finish after an error");
     failed = true;
     if (form == Form::Unknown) {
+        // An empty list saves as an empty text.
         if (pending.empty() || pending == byteOrderMark)
-            failAt(0, "Die Datei ist leer.");
+            return std::move(result);
         readFirstLine(pending);
     } else if (!pending.empty()) {
         pending += '\n';
@@ -304,6 +336,12 @@ inline bool LineTextReader::continueRun(std::uint16_t counter, std::uint16_t num
         || unsigned(number - runRange.lowest) > unsigned(runRange.highest - runRange.lowest)
         || (number == 6 && kind == Kind::UntilSix))
         return false;
+    if (dicePending) {
+        if (extendsBeyondDice(number))
+            return false;
+        runLowest = std::min(runLowest, number);
+        runHighest = std::max(runHighest, number);
+    }
     if (runSize == run.size())
         run.resize(std::max<std::size_t>(2 * run.size(), 4096));
     run[runSize++] = number;
@@ -471,7 +509,9 @@ void LineTextReader::addTextLine(std::uint16_t counter, std::uint16_t number)
             endRun();
         RunMarks marks;
         marks.rangeAssumed = rangePerRun;
-        startRun(listRange, marks);
+        // A run of sums takes its dice, and so its range, from its numbers once it has them all.
+        startRun(kind == Kind::Dice ? anySum : listRange, marks);
+        dicePending = kind == Kind::Dice;
         addNumber(number);
         return;
     }
@@ -610,6 +650,9 @@ void LineTextReader::startRun(NumberRange range, const RunMarks &marks)
     runRange = range;
     runMarks = marks;
     nextCounter = 1;
+    dicePending = false;
+    runLowest = 65535;
+    runHighest = 0;
     if (marks.withoutRepetition && !marks.fromUrn && seen.empty())
         seen.resize(65536 / 64);
     if (marks.urnStart) {
@@ -637,7 +680,19 @@ void LineTextReader::addNumber(std::uint16_t number)
                     : runMarks.dice > 1
                     ? "des Laufs mit " + std::to_string(runMarks.dice) + " Würfeln, "
                     : "der Liste, ")
-            + rangeText(runRange) + ".");
+            + rangeText(runRange)
+            + (dicePending ? " (1 bis " + std::to_string(DrawRules::maxDice) + " Würfel je Zeile)."
+                           : "."));
+    if (dicePending) {
+        if (extendsBeyondDice(number))
+            fail("Die Zahl " + std::to_string(number)
+                + " passt mit den Zahlen davor im Lauf zu keiner Anzahl von Würfeln: Zahlen von "
+                + std::to_string(std::min(runLowest, number)) + " bis "
+                + std::to_string(std::max(runHighest, number))
+                + " sind keine Summen gleich vieler Würfel (k Würfel ergeben k bis 6·k).");
+        runLowest = std::min(runLowest, number);
+        runHighest = std::max(runHighest, number);
+    }
     if (runMarks.fromUrn) {
         std::uint64_t &bits = urnSeen[number / 64];
         const std::uint64_t bit = std::uint64_t(1) << (number % 64);
@@ -663,8 +718,42 @@ void LineTextReader::addNumber(std::uint16_t number)
         endRun();
 }
 
+void LineTextReader::inferDice()
+{
+    dicePending = false;
+    // Every k from the fewest dice that reach the largest number to the most that the smallest
+    // allows fits; the log-likelihood of the run's numbers under each sum of k dice picks one.
+    const int fewest = (runHighest + 5) / 6;
+    const int most = std::min<int>(runLowest, DrawRules::maxDice);
+    int dice = fewest;
+    if (fewest < most) {
+        std::array<std::uint32_t, 6 * DrawRules::maxDice + 1> counts {};
+        for (std::size_t k = 0; k < runSize; ++k)
+            ++counts[run[k]];
+        const auto &logWays = logWaysTable();
+        double best = -std::numeric_limits<double>::infinity();
+        for (int k = fewest; k <= most; ++k) {
+            double logLikelihood = -double(runSize) * double(k) * std::log(6.0);
+            for (int sum = runLowest; sum <= runHighest; ++sum)
+                if (counts[std::size_t(sum)] != 0)
+                    logLikelihood += double(counts[std::size_t(sum)])
+                        * logWays[std::size_t(k)][std::size_t(sum)];
+            // Strictly better only: of equally likely ones, the fewer dice.
+            if (logLikelihood > best) {
+                best = logLikelihood;
+                dice = k;
+            }
+        }
+    }
+    runMarks.dice = std::uint8_t(dice);
+    runMarks.diceAssumed = fewest < most;
+    runRange = DrawRules::diceRange(dice);
+}
+
 void LineTextReader::endRun()
 {
+    if (dicePending)
+        inferDice();
     // The line limit is checked line by line, so the store refuses a run only when memory runs
     // out: that EListFullError goes to the caller as it is, as a click's would.
     // A run that starts an urn does so even where the urn before had the same bounds.

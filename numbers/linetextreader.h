@@ -5,6 +5,7 @@
 #include "numberrange.h"
 #include "runseed.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -26,7 +27,14 @@
 // Where a run starts: in a CSV file where Lauf goes up by one; in a text file at a counter of 1,
 // unless the line before had the counter 0 (the counter is a 16-bit number and a run past 65,535
 // lines numbers on from 0), and in a "solange bis 6" list after each 6, since such a run ends at
-// its only 6. Memory: the lines (two bytes each) and the longest run once more while it is read.
+// its only 6. An empty file, or a CSV header alone, is an empty list, as an empty list saves.
+// Memory: the lines (two bytes each) and the longest run once more while it is read.
+//
+// A text names no dice: a "Würfelzahlen" run of a text file is taken to sum the number of dice
+// k that its numbers fit (k to 6k, for k from 1 to 10) and, where several fit, the one that
+// makes its numbers likeliest under the distribution of a sum of k dice (of ties the fewer dice;
+// a run of a few hundred sums is told apart from k + 1 and k - 1 with certainty in practice). A
+// run that several k fit has its dice marked assumed.
 class LineTextReader
 {
 public:
@@ -34,7 +42,8 @@ public:
         // Counted runs: "0 bis 10", "nur dreistellig", "a bis b".
         Numbers,
         // Counted runs of die rolls, "Würfelzahlen": a CSV run's Würfel names how many dice each
-        // line sums, and so its range, k to 6k; every other run is of one die.
+        // line sums, and so its range, k to 6k; a text's runs are inferred (see above); the runs
+        // of a CSV without Würfel are of one die.
         Dice,
         // Die rolls until the first 6, which ends the run.
         UntilSix,
@@ -53,6 +62,8 @@ public:
         bool rangeAssumed = false;
         // How many dice each line sums.
         std::uint8_t dice = 1;
+        // The file does not name them, and more than one number of dice fits the run's numbers.
+        bool diceAssumed = false;
 
         friend bool operator==(const RunMarks &, const RunMarks &) = default;
     };
@@ -130,6 +141,8 @@ private:
     void formPrefix();
     void stepPrefix();
     void addNumber(std::uint16_t number);
+    // The dice of a run of sums read from a text, from its numbers.
+    void inferDice();
     void endRun();
 
     Kind kind;
@@ -156,6 +169,17 @@ private:
     bool inRun = false;
     NumberRange runRange;
     RunMarks runMarks;
+    // The run's dice are inferred from its numbers (a text of sums), its smallest and largest
+    // number so far, and whether a number extends them so far that no number of dice fits.
+    bool dicePending = false;
+    std::uint16_t runLowest = 0;
+    std::uint16_t runHighest = 0;
+    bool extendsBeyondDice(std::uint16_t number) const
+    {
+        const unsigned lowest = std::min(runLowest, number);
+        const unsigned highest = std::max(runHighest, number);
+        return (highest + 5) / 6 > lowest;
+    }
     std::uint16_t nextCounter = 0;
     // The Lauf of the last CSV row.
     std::int64_t csvRun = 0;

@@ -269,7 +269,8 @@ namespace {
 
 // What was assumed of runs read from files that name no range: one sentence for each stretch of
 // runs given the same range, as "Die Grenzen von Lauf 1–3 sind angenommen (Felder a und b): 1
-// bis 6."
+// bis 6.", and of runs of sums whose dice their numbers gave, as "Die Würfel von Lauf 2 sind
+// angenommen (aus den Zahlen): 10 Würfel je Zeile, 10 bis 60."
 QString assumptions(const LineStore &store)
 {
     QStringList sentences;
@@ -290,6 +291,26 @@ QString assumptions(const LineStore &store)
                          .arg(which)
                          .arg(runs[first].range.lowest)
                          .arg(runs[first].range.highest);
+        first = last + 1;
+    }
+    // Runs of sums whose file named no dice: what their numbers were taken to sum.
+    for (std::size_t first = 0; first < runs.size();) {
+        if (!runs[first].diceAssumed) {
+            ++first;
+            continue;
+        }
+        std::size_t last = first;
+        while (last + 1 < runs.size() && runs[last + 1].diceAssumed
+            && runs[last + 1].dice == runs[first].dice)
+            ++last;
+        const QString which = first == last
+            ? QStringLiteral("Die Würfel von Lauf %1 sind").arg(first + 1)
+            : QStringLiteral("Die Würfel von Lauf %1–%2 sind").arg(first + 1).arg(last + 1);
+        const QString what = QStringLiteral("%1 Würfel je Zeile, %2 bis %3.")
+                                 .arg(runs[first].dice)
+                                 .arg(runs[first].range.lowest)
+                                 .arg(runs[first].range.highest);
+        sentences << QStringLiteral("%1 angenommen (aus den Zahlen): %2").arg(which, what);
         first = last + 1;
     }
     return sentences.join(u' ');

@@ -17,6 +17,7 @@
 #include "statisticswindow.h"
 #include "tfgenerator.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -1197,7 +1198,12 @@ void TestLimits::openFailingEachAllocation_data()
         csv += "1;" + QByteArray::number(line) + ';' + number
             + (line == 1 ? ";1;6;nein;4711;12\n" : ";;;;;\n");
     }
+    // Sums of two dice, 2 to 12: the menu's "Würfel je Zeile" follows the list once it is open.
+    QByteArray sums;
+    for (int line = 1; line <= 20; ++line)
+        sums += QByteArray::number(line) + ":  " + QByteArray::number(2 + (line + 3) % 11) + '\n';
     QTest::newRow("Ctrl+O, text") << false << "liste.txt" << text;
+    QTest::newRow("Ctrl+O, text of sums") << false << "summen.txt" << sums;
     QTest::newRow("Hinzufügen, CSV") << true << "liste.csv" << csv;
 }
 
@@ -1234,6 +1240,9 @@ void TestLimits::openFailingEachAllocation()
                 QCOMPARE(state.lines, append ? 34 : 20);
                 QCOMPARE(state.runs, append ? std::size_t(2) : std::size_t(1));
                 QCOMPARE(state.lastLine, QStringLiteral("20:  3"));
+                const auto *dice = form->findChild<QActionGroup *>(QStringLiteral("wuerfelAnzahl"));
+                QCOMPARE(dice->checkedAction()->data().toInt(),
+                    fileName == QStringLiteral("summen.txt") ? 2 : 1);
             }
             // The trap's message is the one report of a failure.
             QCOMPARE(warnings, QStringList());

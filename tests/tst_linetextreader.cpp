@@ -200,8 +200,11 @@ Saved sampleList(List list)
 }
 
 // What a form keeps of a list: a text keeps the lines and runs only; the CSV of three columns
-// keeps no ranges; where no range is kept, an "a bis b" run's range is the one assumed.
-Saved keptOf(const Saved &list, List kind, bool rangesKept, NumberRange assumed = assumedRange)
+// keeps no ranges; where no range is kept, an "a bis b" run's range is the one assumed. The
+// die rolls of a text (one die each here) that hold no 1 might be sums of two dice as well: their
+// dice are assumed.
+Saved keptOf(const Saved &list, List kind, bool rangesKept, NumberRange assumed = assumedRange,
+    bool text = false)
 {
     if (rangesKept)
         return list;
@@ -214,8 +217,10 @@ Saved keptOf(const Saved &list, List kind, bool rangesKept, NumberRange assumed 
         list.lines.visitNumbers(runs[run].first, end, [&](std::span<const std::uint16_t> piece) {
             numbers.insert(numbers.end(), piece.begin(), piece.end());
         });
-        appendRun(kept, numbers, shape.rangePerRun ? shape.range : runs[run].range,
-            marksOf(false, {}, shape.rangePerRun));
+        Marks marks = marksOf(false, {}, shape.rangePerRun);
+        marks.diceAssumed = text && kind == List::Wuerfel
+            && *std::min_element(numbers.begin(), numbers.end()) > 1;
+        appendRun(kept, numbers, shape.rangePerRun ? shape.range : runs[run].range, marks);
     }
     return kept;
 }
@@ -310,6 +315,12 @@ private slots:
     void readsWhatWasWritten();
     void rejectsWhatIsNoList_data();
     void rejectsWhatIsNoList();
+    void emptyFilesAreEmptyLists_data();
+    void emptyFilesAreEmptyLists();
+    void diceOfATextComeFromItsNumbers_data();
+    void diceOfATextComeFromItsNumbers();
+    void sumsOfDiceComeBackFromText_data();
+    void sumsOfDiceComeBackFromText();
     void randomListsComeBackWhole();
     void progressAndLimitWhileFeeding();
 };
@@ -360,7 +371,8 @@ void TestLineTextReader::readsWhatWasWritten()
         if (form == QLatin1String("eight-column CSV"))
             bytes = eightColumns(bytes);
         current.expected = keptOf(saved, kind,
-            form.endsWith(QLatin1String("CSV")) && form != QLatin1String("old CSV"), anyNumber);
+            form.endsWith(QLatin1String("CSV")) && form != QLatin1String("old CSV"), anyNumber,
+            form == QLatin1String("text"));
         current.bytes = std::move(bytes);
         current.name = form;
         current.list = list;
@@ -396,9 +408,6 @@ void TestLineTextReader::rejectsWhatIsNoList_data()
         return bytes;
     };
 
-    QTest::newRow("empty") << von0bis10 << QByteArray() << "Die Datei ist leer.";
-    QTest::newRow("a byte-order mark only")
-        << von0bis10 << QByteArray("\xEF\xBB\xBF") << "Die Datei ist leer.";
     QTest::newRow("an empty line") << von0bis10 << QByteArray("1:  3\n\n2:  4\n")
                                    << "Zeile 2: „“ ist keine Zeile dieser Liste; erwartet wird "
                                       "„Zähler:  Zahl“.";
@@ -450,7 +459,34 @@ void TestLineTextReader::rejectsWhatIsNoList_data()
                                        "bis 10.";
     QTest::newRow("dice below 1") << wuerfel << QByteArray("1:  0\n")
                                   << "Zeile 1: Die Zahl 0 liegt nicht im Bereich der Liste, 1 bis "
-                                     "6.";
+                                     "60 (1 bis 10 Würfel je Zeile).";
+    QTest::newRow("a sum above ten dice")
+        << wuerfel << QByteArray("1:  60\n2:  61\n")
+        << "Zeile 2: Die Zahl 61 liegt nicht im Bereich der Liste, 1 bis 60 (1 bis 10 Würfel je "
+           "Zeile).";
+    // k dice give k to 6k: a 1 and a 7 are no sums of as many dice, nor are a 12 and a 1.
+    const auto misfit = [](int line, int number, int lowest, int highest) {
+        return QStringLiteral("Zeile %1: Die Zahl %2 passt mit den Zahlen davor im Lauf zu keiner "
+                              "Anzahl von Würfeln: Zahlen von %3 bis %4 sind keine Summen gleich "
+                              "vieler Würfel (k Würfel ergeben k bis 6·k).")
+            .arg(line)
+            .arg(number)
+            .arg(lowest)
+            .arg(highest);
+    };
+    QTest::newRow("a roll of one die, then a sum of two")
+        << wuerfel << QByteArray("1:  1\n2:  7\n") << misfit(2, 7, 1, 7);
+    QTest::newRow("a sum of two dice, then a roll of one")
+        << wuerfel << QByteArray("1:  1\n1:  12\n2:  3\n3:  1\n4:  4\n") << misfit(4, 1, 1, 12);
+    QTest::newRow("nine, and a sum of ten dice")
+        << wuerfel << QByteArray("1:  9\n2:  55\n") << misfit(2, 55, 9, 55);
+    QTest::newRow("a misfit past the counter's wrap") << wuerfel << [] {
+        QByteArray bytes;
+        for (int line = 1; line <= 65537; ++line)
+            bytes += QByteArray::number(std::uint16_t(line)) + ":  " + (line < 65537 ? "3" : "19")
+                + '\n';
+        return bytes;
+    }() << misfit(65537, 19, 3, 19);
     QTest::newRow("a bis b outside the assumed range")
         << vonabisb << QByteArray("1:  20\n1:  21\n")
         << "Zeile 2: Die Zahl 21 liegt nicht im Bereich des Laufs, 1 bis 20.";
@@ -619,6 +655,151 @@ void TestLineTextReader::rejectsWhatIsNoList()
     }
 }
 
+void TestLineTextReader::emptyFilesAreEmptyLists_data()
+{
+    QTest::addColumn<int>("list");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray nine = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle;Würfel";
+    for (const List list :
+        { List::Von0bis10, List::Wuerfel, List::Dreistellig, List::VonAbisB, List::SolangeBis6 }) {
+        // What the program saves of an empty list, in either form.
+        QTest::addRow("%s, saved as text", nameOf(list)) << int(list) << written({}, Format::Text);
+        QTest::addRow("%s, saved as CSV", nameOf(list)) << int(list) << written({}, Format::Csv);
+        QTest::addRow("%s, a byte-order mark only", nameOf(list))
+            << int(list) << QByteArray("\xEF\xBB\xBF");
+        QTest::addRow("%s, nine columns' header, CRLF, BOM", nameOf(list))
+            << int(list) << "\xEF\xBB\xBF" + nine + "\r\n";
+        QTest::addRow("%s, nine columns' header without a line end", nameOf(list))
+            << int(list) << nine;
+        const QByteArray eight = "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle\n";
+        QTest::addRow("%s, eight columns' header", nameOf(list)) << int(list) << eight;
+        QTest::addRow("%s, three columns' header", nameOf(list))
+            << int(list) << QByteArray("Lauf;Zeile;Zahl\n");
+    }
+}
+
+void TestLineTextReader::emptyFilesAreEmptyLists()
+{
+    QFETCH(int, list);
+    QFETCH(QByteArray, bytes);
+    for (const std::size_t chunk : { std::size_t(bytes.size()) + 1, std::size_t(1) }) {
+        try {
+            const LineTextReader::Result read = readInChunks(bytes, List(list), chunk);
+            QCOMPARE(read.lines.lineCount(), 0);
+            QCOMPARE(read.lines.runs().size(), std::size_t(0));
+            QCOMPARE(read.marks.size(), std::size_t(0));
+        } catch (const ELineFileError &error) {
+            QFAIL(error.what());
+        }
+    }
+}
+
+void TestLineTextReader::diceOfATextComeFromItsNumbers_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // For each run: its dice, and whether other numbers of dice fit its numbers too.
+    QTest::addColumn<QList<int>>("dice");
+    QTest::addColumn<QList<bool>>("assumed");
+    // The likeliest dice were worked out by hand from the distributions of the sums.
+    QTest::newRow("a 1 is one die") << QByteArray("1:  1\n") << QList { 1 } << QList { false };
+    QTest::newRow("a 6 is likeliest one die")
+        << QByteArray("1:  6\n") << QList { 1 } << QList { true };
+    QTest::newRow("a 7 is likeliest two dice")
+        << QByteArray("1:  7\n") << QList { 2 } << QList { true };
+    QTest::newRow("a 12 is likeliest three dice")
+        << QByteArray("1:  12\n") << QList { 3 } << QList { true };
+    QTest::newRow("a 30 is likeliest eight dice")
+        << QByteArray("1:  30\n") << QList { 8 } << QList { true };
+    QTest::newRow("a 35 is likeliest ten dice")
+        << QByteArray("1:  35\n") << QList { 10 } << QList { true };
+    QTest::newRow("2 and 12 are two dice")
+        << QByteArray("1:  2\n2:  12\n") << QList { 2 } << QList { false };
+    QTest::newRow("10 and 55 are ten dice")
+        << QByteArray("1:  10\n2:  55\n") << QList { 10 } << QList { false };
+    QTest::newRow("a 60 is ten dice") << QByteArray("1:  60\n") << QList { 10 } << QList { false };
+    QTest::newRow("19, 20 and 21 are likeliest six dice")
+        << QByteArray("1:  20\n2:  21\n3:  19\n") << QList { 6 } << QList { true };
+    QTest::newRow("each run its own")
+        << QByteArray("1:  1\n2:  6\n1:  2\n2:  12\n1:  5\n2:  4\n3:  6\n1:  60\n")
+        << QList { 1, 2, 1, 10 } << QList { false, false, true, false };
+}
+
+void TestLineTextReader::diceOfATextComeFromItsNumbers()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<int>, dice);
+    QFETCH(QList<bool>, assumed);
+    for (const std::size_t chunk : { std::size_t(bytes.size()) + 1, std::size_t(1) }) {
+        try {
+            const LineTextReader::Result read = readInChunks(bytes, List::Wuerfel, chunk);
+            QCOMPARE(read.lines.runs().size(), std::size_t(dice.size()));
+            for (qsizetype run = 0; run < dice.size(); ++run) {
+                const LineStore::Run &entry = read.lines.runs()[std::size_t(run)];
+                QCOMPARE(int(entry.dice), dice[run]);
+                QCOMPARE(int(read.marks[std::size_t(run)].dice), dice[run]);
+                QCOMPARE(entry.range, DrawRules::diceRange(dice[run]));
+                QCOMPARE(read.marks[std::size_t(run)].diceAssumed, assumed[run]);
+                QVERIFY(!read.marks[std::size_t(run)].rangeAssumed);
+            }
+        } catch (const ELineFileError &error) {
+            QFAIL(error.what());
+        }
+    }
+}
+
+void TestLineTextReader::sumsOfDiceComeBackFromText_data()
+{
+    QTest::addColumn<QList<int>>("dice");
+    QTest::addColumn<int>("lines");
+    for (int dice = 1; dice <= DrawRules::maxDice; ++dice)
+        QTest::addRow("1000 sums of %d dice", dice) << QList { dice } << 1000;
+    QTest::newRow("runs of 3, 1, 10, 2, 9 and 6 dice") << QList { 3, 1, 10, 2, 9, 6 } << 300;
+    QTest::newRow("runs of 1 to 10 dice and back")
+        << QList { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 } << 200;
+    QTest::newRow("long runs of 10 and 9 dice") << QList { 10, 9, 10 } << 70000;
+}
+
+void TestLineTextReader::sumsOfDiceComeBackFromText()
+{
+    QFETCH(QList<int>, dice);
+    QFETCH(int, lines);
+    // TRIMBALO_READER_SEED replays the seed a failure printed.
+    auto seed = std::random_device()();
+    if (const QByteArray fixed = qgetenv("TRIMBALO_READER_SEED"); !fixed.isEmpty())
+        seed = fixed.toUInt();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> die(1, 6);
+    Saved saved;
+    for (const int k : dice) {
+        std::vector<std::uint16_t> sums(std::size_t(lines), 0);
+        for (std::uint16_t &sum : sums)
+            for (int roll = 0; roll < k; ++roll)
+                sum = std::uint16_t(sum + die(random));
+        appendRun(saved, sums, DrawRules::diceRange(k));
+    }
+    const QByteArray bytes = written(saved, Format::Text);
+    try {
+        const LineTextReader::Result read = readInChunks(bytes, List::Wuerfel, 4093);
+        QCOMPARE(read.lines.lineCount(), saved.lines.lineCount());
+        QCOMPARE(read.lines.runs().size(), std::size_t(dice.size()));
+        for (std::size_t run = 0; run < read.lines.runs().size(); ++run) {
+            const LineStore::Run &entry = read.lines.runs()[run];
+            QVERIFY2(entry.dice == dice[qsizetype(run)] && read.marks[run].dice == entry.dice,
+                qPrintable(QStringLiteral("seed %1: run %2 of %3 dice read as %4")
+                               .arg(seed)
+                               .arg(run + 1)
+                               .arg(dice[qsizetype(run)])
+                               .arg(entry.dice)));
+            QCOMPARE(entry.first, saved.lines.runs()[run].first);
+            QCOMPARE(entry.range, DrawRules::diceRange(entry.dice));
+        }
+        for (int row = 0; row < read.lines.lineCount(); ++row)
+            QCOMPARE(read.lines.numberAt(row), saved.lines.numberAt(row));
+    } catch (const ELineFileError &error) {
+        QFAIL(qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(error.what())));
+    }
+}
+
 void TestLineTextReader::randomListsComeBackWhole()
 {
     // TRIMBALO_READER_SEED replays the seed a failure printed.
@@ -680,12 +861,11 @@ void TestLineTextReader::randomListsComeBackWhole()
             appendRun(saved, numbers, range, marks);
         }
         QByteArray bytes = written(saved, format);
-        if (format == Format::Text && bytes.isEmpty())
-            continue;
         if (below(2) == 0)
             bytes.replace("\n", "\r\n");
         const std::size_t chunk = 1 + below(below(2) == 0 ? 16 : 100000);
-        const Saved expected = keptOf(saved, list, format == Format::Csv);
+        const Saved expected
+            = keptOf(saved, list, format == Format::Csv, assumedRange, format == Format::Text);
         try {
             const QByteArray found = difference(expected, readInChunks(bytes, list, chunk));
             QVERIFY2(found.isEmpty(),

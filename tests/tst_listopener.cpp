@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <random>
+
 namespace {
 
 using Format = LineTextWriter::Format;
@@ -91,6 +93,10 @@ private slots:
     void pooledFilesFollowTheListsOwnRuns();
     void droppedFilesAreAppendedAtOnce();
     void textOfAnAbisBListTakesTheFieldsRange();
+    void sumsOfDiceComeBackFromText_data();
+    void sumsOfDiceComeBackFromText();
+    void emptyListsComeBackEmpty_data();
+    void emptyListsComeBackEmpty();
     void badFilesLeaveTheListAsItWas_data();
     void badFilesLeaveTheListAsItWas();
     void aFileTooLongForTheRoomLeftIsRefused();
@@ -424,12 +430,134 @@ void TestListOpener::textOfAnAbisBListTakesTheFieldsRange()
     QVERIFY(!list.lines()->store().runs().back().rangeAssumed);
 }
 
+void TestListOpener::sumsOfDiceComeBackFromText_data()
+{
+    QTest::addColumn<QList<int>>("dice");
+    QTest::addColumn<int>("count");
+    for (int dice = 1; dice <= DrawRules::maxDice; ++dice)
+        QTest::addRow("1000 sums of %d dice", dice) << QList { dice } << 1000;
+    QTest::newRow("runs of 2, 7, 1, 10 and 4 dice") << QList { 2, 7, 1, 10, 4 } << 400;
+}
+
+void TestListOpener::sumsOfDiceComeBackFromText()
+{
+    QFETCH(QList<int>, dice);
+    QFETCH(int, count);
+    // TRIMBALO_OPENER_SEED replays the seed a failure printed.
+    std::uint32_t seed = std::random_device()();
+    if (const QByteArray fixed = qgetenv("TRIMBALO_OPENER_SEED"); !fixed.isEmpty())
+        seed = fixed.toUInt();
+    const QString context = QStringLiteral("seed %1").arg(seed);
+    NumberList saved;
+    saved.lines()->setDrawKind(DrawKind::Wuerfelzahlen);
+    SeedWith(seed);
+    saved.lines()->noteSeeding(seed);
+    for (const int k : dice)
+        saved.lines()->drawRun(
+            { DrawKind::Wuerfelzahlen, DrawRules::diceRange(k), false, false, std::uint8_t(k) },
+            std::size_t(count));
+    const QString path = save(*saved.lines(), QStringLiteral("Summen"), Format::Text);
+    QVERIFY(!path.isEmpty());
+    const LineStore &before = saved.lines()->store();
+    LineStatistics expected;
+    expected.recount(before);
+
+    // Opened, and appended after a run of one die.
+    for (const QString &entry : { QStringLiteral("Öffnen…"), QStringLiteral("Hinzufügen…") }) {
+        NumberList opened;
+        opened.lines()->setDrawKind(DrawKind::Wuerfelzahlen);
+        opened.lines()->drawRun(5);
+        const std::size_t own = entry == QStringLiteral("Öffnen…") ? 0 : 1;
+        answerDialog(path);
+        chooseFromContextMenu(&opened, entry);
+        QCOMPARE(warnings, QStringList());
+        const LineStore &after = opened.lines()->store();
+        QCOMPARE(after.runs().size(), own + before.runs().size());
+        for (std::size_t run = 0; run < before.runs().size(); ++run) {
+            const LineStore::Run &is = after.runs()[own + run];
+            QVERIFY2(is.dice == before.runs()[run].dice,
+                qPrintable(QStringLiteral("%1: run %2 of %3 dice opened as %4")
+                               .arg(context)
+                               .arg(run + 1)
+                               .arg(before.runs()[run].dice)
+                               .arg(is.dice)));
+            QCOMPARE(is.range, before.runs()[run].range);
+            QCOMPARE(is.first - after.runs()[own].first, before.runs()[run].first);
+        }
+        if (own == 1)
+            continue;
+        QCOMPARE(lineDump(after), lineDump(before));
+        LineStatistics actual;
+        actual.recount(after);
+        QCOMPARE(actual.lines(), expected.lines());
+        QCOMPARE(actual.runs(), expected.runs());
+        QCOMPARE(actual.sum(), expected.sum());
+        QCOMPARE(actual.mean(), expected.mean());
+        QCOMPARE(actual.standardDeviation(), expected.standardDeviation());
+        QCOMPARE(actual.range(), expected.range());
+        QCOMPARE(actual.dice(), expected.dice());
+        QCOMPARE(actual.mixesDice(), expected.mixesDice());
+        QCOMPARE(actual.mixesDice(), dice.size() > 1);
+        for (int number = 0; number <= 60; ++number)
+            QCOMPARE(actual.count(std::uint16_t(number)), expected.count(std::uint16_t(number)));
+    }
+}
+
+void TestListOpener::emptyListsComeBackEmpty_data()
+{
+    QTest::addColumn<DrawKind>("kind");
+    QTest::addColumn<Format>("format");
+    const std::pair<const char *, DrawKind> kinds[] = { { "0 bis 10", DrawKind::Von0bis10 },
+        { "Würfelzahlen", DrawKind::Wuerfelzahlen }, { "dreistellig", DrawKind::Dreistellig },
+        { "a bis b", DrawKind::VonAbisB }, { "solange bis 6", DrawKind::SolangeBis6 } };
+    for (const auto &[name, kind] : kinds)
+        for (const Format format : { Format::Text, Format::Csv })
+            QTest::addRow("%s, %s", name, format == Format::Csv ? "CSV" : "Text") << kind << format;
+}
+
+void TestListOpener::emptyListsComeBackEmpty()
+{
+    QFETCH(DrawKind, kind);
+    QFETCH(Format, format);
+    NumberList empty;
+    empty.lines()->setDrawKind(kind);
+    const QString path = save(*empty.lines(), QStringLiteral("Leer"), format);
+    QVERIFY(!path.isEmpty());
+
+    NumberList list;
+    draw(*list.lines(), kind, false);
+    const QByteArray before = csvOf(list.lines()->store());
+    // Appended, the empty list adds nothing; opened, it empties the list, as one step.
+    answerDialog(path);
+    chooseFromContextMenu(&list, QStringLiteral("Hinzufügen…"));
+    QCOMPARE(warnings, QStringList());
+    QCOMPARE(csvOf(list.lines()->store()), before);
+    answerDialog(path);
+    chooseFromContextMenu(&list, QStringLiteral("Öffnen…"));
+    QCOMPARE(warnings, QStringList());
+    QCOMPARE(list.lines()->lineCount(), 0);
+    QCOMPARE(list.lines()->store().runs().size(), std::size_t(0));
+    QCOMPARE(list.model()->rowCount(), 0);
+    // Saved again, it is the same file.
+    const QString again = save(*list.lines(), QStringLiteral("Wieder leer"), format);
+    QFile first(path);
+    QFile second(again);
+    QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+    QCOMPARE(second.readAll(), first.readAll());
+    // The next click draws into the empty list from line 1.
+    list.lines()->drawRun(3);
+    QCOMPARE(list.lines()->store().runs().size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(list.lines()->store().lineAt(0)).section(u':', 0, 0),
+        QStringLiteral("1"));
+}
+
 void TestListOpener::badFilesLeaveTheListAsItWas_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("line");
-    QTest::newRow("leer") << QByteArray() << 0;
-    QTest::newRow("Zahl außerhalb") << QByteArray("1:  3\n2:  7\n") << 2;
+    // A 1 and a 7 are no sums of as many dice.
+    QTest::newRow("Zahl außerhalb") << QByteArray("1:  1\n2:  7\n") << 2;
+    QTest::newRow("Zahl über 60") << QByteArray("1:  3\n2:  61\n") << 2;
     QTest::newRow("kein Doppelpunkt") << QByteArray("1:  3\n2:  4\n3 5\n") << 3;
     QTest::newRow("Zähler springt") << QByteArray("1:  3\n3:  4\n") << 2;
     QTest::newRow("CSV-Zeile falsch") << QByteArray("Lauf;Zeile;Zahl\n1;1;2\n1;2;x\n") << 3;

@@ -10,6 +10,7 @@
 #include "keyfiguremodel.h"
 #include "linestatistics.h"
 #include "linestore.h"
+#include "listopener.h"
 #include "listsaver.h"
 #include "savedialog.h"
 
@@ -23,6 +24,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
+#include <QActionGroup>
 #include <QApplication>
 #include <QAreaSeries>
 #include <QClipboard>
@@ -78,6 +80,9 @@ private slots:
     void showsTheSeedInUse();
     void showsWhichSeedEachRunCameFrom();
     void saysWhatWasAssumedOfAnOpenedText();
+    void saysWhatWasAssumedOfTheDiceOfAnOpenedText();
+    void sumsSavedAsTextComeBackInANewSession_data();
+    void sumsSavedAsTextComeBackInANewSession();
     void frequencyChartNamesTheLargestDeviation();
     void historyFollowsTheListOnItsOwnTab();
     void historyOfRunLengthsSettlesOnSix();
@@ -566,6 +571,110 @@ void TestStatisticsWindow::saysWhatWasAssumedOfAnOpenedText()
     QCOMPARE(shown,
         QStringLiteral("Startwert 42 ab Lauf 4; Lauf 1–3: unbekannt\n"
                        "Die Grenzen von Lauf 1–3 sind angenommen (Felder a und b): 1 bis 6."));
+}
+
+void TestStatisticsWindow::saysWhatWasAssumedOfTheDiceOfAnOpenedText()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Summen.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // 7 and 9 fit two to seven dice, likeliest two; 1 and 6 only one die; 35 and 40 fit seven to
+    // ten dice, each likeliest ten.
+    file.write("1:  7\n2:  9\n1:  1\n2:  6\n1:  35\n1:  40\n");
+    file.close();
+    form->startFrom(42);
+    SaveDialog::setChooserForTesting([path](QFileDialog &) { return path; });
+    chooseFromContextMenu(list("ListBox2"), QStringLiteral("Öffnen…"));
+    SaveDialog::setChooserForTesting({});
+    QCOMPARE(list("ListBox2")->lines()->lineCount(), 6);
+    StatisticsWindow *window = openStatistics("ListBox2");
+    QVERIFY(QTest::qWaitFor([window] { return window->isUpToDate(); }));
+    QString shown;
+    for (QLabel *label : window->findChildren<QLabel *>())
+        if (label->objectName() == QStringLiteral("startwert"))
+            shown = label->text();
+    QCOMPARE(shown,
+        QStringLiteral("Startwert 42 ab Lauf 5; Lauf 1–4: unbekannt\n"
+                       "Die Würfel von Lauf 1 sind angenommen (aus den Zahlen): 2 Würfel je Zeile, "
+                       "2 bis 12. Die Würfel von Lauf 3–4 sind angenommen (aus den Zahlen): 10 "
+                       "Würfel je Zeile, 10 bis 60."));
+}
+
+void TestStatisticsWindow::sumsSavedAsTextComeBackInANewSession_data()
+{
+    QTest::addColumn<int>("dice");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("2 Würfel, geöffnet mit 5 gewählt") << 2 << 5 << QStringLiteral("Öffnen…");
+    QTest::newRow("2 Würfel, hinzugefügt mit 2 gewählt") << 2 << 2 << QStringLiteral("Hinzufügen…");
+    QTest::newRow("10 Würfel, hinzugefügt mit 1 gewählt")
+        << 10 << 1 << QStringLiteral("Hinzufügen…");
+    QTest::newRow("1 Würfel, geöffnet mit 3 gewählt") << 1 << 3 << QStringLiteral("Öffnen…");
+}
+
+void TestStatisticsWindow::sumsSavedAsTextComeBackInANewSession()
+{
+    QFETCH(int, dice);
+    QFETCH(int, chosen);
+    QFETCH(QString, entry);
+    const auto chooseDice = [this](int count) {
+        form->findChild<QAction *>(QStringLiteral("wuerfel%1").arg(count))->trigger();
+    };
+    // Every cell of both tables, and the verdict.
+    const auto figures = [this] {
+        StatisticsWindow *window = openStatistics("ListBox2");
+        QStringList cells;
+        for (const QString &name : { QStringLiteral("Kennzahlen"), QStringLiteral("Häufigkeiten") })
+            for (int k = 0; k < table(window, name)->model()->columnCount(); ++k)
+                cells << column(table(window, name), k);
+        for (QLabel *label : window->findChildren<QLabel *>())
+            if (label->objectName() != QStringLiteral("startwert"))
+                cells << label->text();
+        window->close();
+        return cells;
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Würfelzahlen.txt"));
+    form->startFrom(777);
+    chooseDice(dice);
+    click("b_wuerfelzahlen", QStringLiteral("1000"));
+    const QStringList before = figures();
+    QVERIFY(ListSaver::save(
+        nullptr, list("ListBox2")->lines()->store(), path, LineTextWriter::Format::Text));
+
+    // The program ends and starts again, with other dice chosen.
+    form.reset();
+    form = std::make_unique<Tfgenerator>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    chooseDice(chosen);
+    QStringList warnings;
+    ListOpener::setWarnerForTesting([&warnings](QMessageBox &box) { warnings << box.text(); });
+    SaveDialog::setChooserForTesting([path](QFileDialog &) { return path; });
+    chooseFromContextMenu(list("ListBox2"), entry);
+    SaveDialog::setChooserForTesting({});
+    ListOpener::setWarnerForTesting({});
+    QCOMPARE(warnings, QStringList());
+    const LineStore &store = list("ListBox2")->lines()->store();
+    QCOMPARE(store.lineCount(), 1000);
+    QCOMPARE(int(store.runs().back().dice), dice);
+    QCOMPARE(figures(), before);
+
+    // The menu follows the list: the next click goes on with the list's dice.
+    const auto *choice = form->findChild<QActionGroup *>(QStringLiteral("wuerfelAnzahl"));
+    QCOMPARE(choice->checkedAction()->data().toInt(), dice);
+    QCOMPARE(form->findChild<QPushButton *>(QStringLiteral("b_wuerfelzahlen"))->toolTip(),
+        dice == 1 ? QStringLiteral("Zahlen von 1 bis 6")
+                  : QStringLiteral("Summen von %1 Würfeln, %1 bis %2").arg(dice).arg(6 * dice));
+    QCOMPARE(
+        list("ListBox2")->accessibleDescription(), QStringLiteral("Würfel je Zeile: %1").arg(dice));
+    click("b_wuerfelzahlen", QStringLiteral("10"));
+    QCOMPARE(int(store.runs().back().dice), dice);
+    LineStatistics statistics;
+    statistics.recount(store);
+    QCOMPARE(statistics.dice(), std::optional<int>(dice));
+    QVERIFY(!statistics.mixesDice());
 }
 
 void TestStatisticsWindow::frequencyChartNamesTheLargestDeviation()

@@ -34,6 +34,7 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace {
@@ -174,30 +175,47 @@ Tfgenerator::Tfgenerator(QWidget *parent)
             ListBox4->lines()->noteUrnFilled();
     });
     // "Würfel je Zeile": each line of Würfelzahlen is the sum of that many rolls. The list's
-    // accessible description tells a screen reader how many.
+    // accessible description tells a screen reader how many, and the button's tooltip what it
+    // draws now; both texts are formed here, once for every number of dice.
     auto *wuerfelJeZeile = new QMenu(QStringLiteral("Würfel je Zeile"), ListBox2);
     wuerfelJeZeile->setObjectName(QStringLiteral("wuerfelJeZeile"));
     auto *diceChoice = new QActionGroup(wuerfelJeZeile);
     diceChoice->setObjectName(QStringLiteral("wuerfelAnzahl"));
     diceChoice->setExclusive(true);
+    QStringList diceDescriptions;
+    QStringList diceTips;
+    std::array<QAction *, DrawRules::maxDice> diceEntries {};
     for (int dice = 1; dice <= DrawRules::maxDice; ++dice) {
         QAction *entry = wuerfelJeZeile->addAction(QStringLiteral("%1 Würfel").arg(dice));
+        diceEntries[std::size_t(dice - 1)] = entry;
         entry->setObjectName(QStringLiteral("wuerfel%1").arg(dice));
         entry->setCheckable(true);
         entry->setChecked(dice == 1);
         entry->setData(dice);
         diceChoice->addAction(entry);
-    }
-    const auto describeDice = [this] {
-        const int dice = dicePerLine();
-        ListBox2->setAccessibleDescription(QStringLiteral("Würfel je Zeile: %1").arg(dice));
-        // The button's tooltip says what it draws now.
-        b_wuerfelzahlen->setToolTip(dice == 1
+        diceDescriptions << QStringLiteral("Würfel je Zeile: %1").arg(dice);
+        diceTips << (dice == 1
                 ? QStringLiteral("Zahlen von 1 bis 6")
                 : QStringLiteral("Summen von %1 Würfeln, %1 bis %2").arg(dice).arg(6 * dice));
+    }
+    const auto describeDice = [this, diceDescriptions, diceTips] {
+        const int dice = dicePerLine();
+        ListBox2->setAccessibleDescription(diceDescriptions[dice - 1]);
+        b_wuerfelzahlen->setToolTip(diceTips[dice - 1]);
     };
     connect(diceChoice, &QActionGroup::triggered, this, describeDice);
     describeDice();
+    // A file opened or appended leaves the menu at the dice of the list's last run, so that the
+    // next click goes on as the list ends rather than mixing in other sums unasked. Undoing the
+    // file leaves the menu as it is. The list has changed by then: nothing here asks for memory.
+    connect(ListBox2, &NumberList::runsOpened, this, [this, diceEntries, describeDice] {
+        QAction *entry
+            = diceEntries[std::size_t(ListBox2->lines()->store().runs().back().dice - 1)];
+        if (!entry->isChecked()) {
+            entry->setChecked(true);
+            describeDice();
+        }
+    });
     ListBox2->addOption(wuerfelJeZeile->menuAction());
     // A run opened from a file that names no range is taken to come from the fields a and b.
     // While the fields hold no bounds, only files that name their runs' bounds open.

@@ -2,7 +2,7 @@
 // Fuzz target for reading a saved list back. The first byte picks the list (the reader's kind and
 // range) and the size of the pieces the rest is fed in; the rest is the file. For every input:
 // fed whole or in pieces, the reader gives the same lines or the same error; an error names a
-// line of the file (or says the file is empty) in UTF-8; and lines it accepts are a list's lines:
+// line of the file in UTF-8; and lines it accepts are a list's lines:
 // each run's numbers in its range (k to 6k for a run of k dice), a "solange bis 6" run ending at
 // its only 6, a run without repetition with distinct numbers, the runs of an urn with distinct
 // numbers across them and marked so in the store, and written again as CSV and as text by
@@ -99,13 +99,9 @@ bool sameList(const LineTextReader::Result &a, const LineTextReader::Result &b)
     return true;
 }
 
-// A message is "Zeile N: …" for a line of the file, or the one for an empty file.
+// A message is "Zeile N: …" for a line of the file.
 void checkError(const std::string &message, std::string_view bytes)
 {
-    if (message == "Die Datei ist leer.") {
-        require(bytes.empty() || bytes == "\xEF\xBB\xBF");
-        return;
-    }
     require(message.starts_with("Zeile "));
     const std::size_t colon = message.find(": ");
     require(colon != std::string::npos);
@@ -149,6 +145,7 @@ void checkList(const LineTextReader::Result &read, const List &list)
                 == (read.marks[run].dice > 1 ? DrawRules::diceRange(read.marks[run].dice)
                                              : list.range));
         require(read.marks[run].dice == 1 || list.kind == Kind::Dice);
+        require(!read.marks[run].diceAssumed || list.kind == Kind::Dice);
         require(runs[run].dice == read.marks[run].dice);
         require(!read.marks[run].rangeAssumed || range == list.range);
         std::vector<bool> seen(65536);
@@ -194,8 +191,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // As CSV, everything comes back; an assumed range is then one the file names.
     LineTextReader::Result named { read.lines, read.marks };
-    for (LineTextReader::RunMarks &marks : named.marks)
+    for (LineTextReader::RunMarks &marks : named.marks) {
         marks.rangeAssumed = false;
+        marks.diceAssumed = false;
+    }
     const Outcome csv = readIn(written(read, LineTextWriter::Format::Csv), list, 4096);
     require(csv.result && sameList(named, *csv.result));
 
@@ -206,15 +205,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t run = 1; run < runs.size(); ++run)
         if (list.kind != Kind::UntilSix && (runs[run].first - runs[run - 1].first) % 65536 == 0)
             return 0;
-    if (read.lines.lineCount() == 0)
-        return 0;
-    // A text names no dice: sums of several are read with any bounds.
-    const bool sums = std::any_of(read.marks.begin(), read.marks.end(),
-        [](const LineTextReader::RunMarks &marks) { return marks.dice > 1; });
-    const List anyBounds { sums ? Kind::Numbers : list.kind,
-        list.rangePerRun || sums ? NumberRange { 0, 65535 } : list.range,
-        list.rangePerRun || sums };
+    // A text names no dice: the sums of each run come back as sums of dice that fit them.
+    const List anyBounds { list.kind, list.rangePerRun ? NumberRange { 0, 65535 } : list.range,
+        list.rangePerRun };
     const Outcome text = readIn(written(read, LineTextWriter::Format::Text), anyBounds, 4096);
     require(text.result && sameLines(read.lines, text.result->lines));
+    checkList(*text.result, anyBounds);
     return 0;
 }
