@@ -39,12 +39,17 @@ QFont fitted(QFont font, qreal size, const QString &text, qreal width)
 
 std::optional<bool> screenReaderForTesting;
 
+// The line beneath the number: the numbers drawn before it, and what is left of its urn.
 QString previousText(const ShownDraw &draw)
 {
     QStringList numbers;
     for (const std::uint16_t number : draw.previous())
         numbers << QString::number(number);
-    return numbers.isEmpty() ? QString() : QStringLiteral("Davor: ") + numbers.join(u"  ·  ");
+    QString text
+        = numbers.isEmpty() ? QString() : QStringLiteral("Davor: ") + numbers.join(u"  ·  ");
+    if (!draw.urnText().isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("   –   ")) + draw.urnText();
+    return text;
 }
 
 } // namespace
@@ -87,6 +92,7 @@ BigDisplay::BigDisplay(NumberListModel *model, const QString &listCaption,
     connect(lines, &QAbstractItemModel::rowsInserted, this, [this] { follow(true); });
     connect(lines, &QAbstractItemModel::rowsRemoved, this, [this] { follow(false); });
     connect(lines, &QAbstractItemModel::modelReset, this, [this] { follow(false); });
+    connect(lines, &NumberListModel::urnFilled, this, [this] { follow(false); });
     draw = ShownDraw::of(lines->store(), lines->drawKind());
     describe();
 }
@@ -107,6 +113,7 @@ void BigDisplay::describe()
 {
     setAccessibleName(
         QStringLiteral("Großanzeige ") + caption + QStringLiteral(": ") + draw.spokenText());
+    setAccessibleDescription(draw.urnText());
 }
 
 QString BigDisplay::shownDigits() const

@@ -46,6 +46,8 @@ ShownDraw ShownDraw::of(const LineStore &lines, DrawKind kind)
     const int last = shown.row();
     shown.latest = lines.numberAt(last);
     shown.counter = counterOf(lines, last);
+    if (const Urn urn(lines); urn.holds(last) && !lines.urnFilledSinceLastRun())
+        shown.urnLeft = QString::fromStdString(urn.leftText());
     const int first = std::max(0, last - previousCount);
     for (int row = last - 1; row >= first; --row)
         shown.before.push_back(lines.numberAt(row));

@@ -27,6 +27,9 @@ public:
     std::uint16_t number() const { return latest; }
     // The latest line's counter: "Zeile 1.234".
     QString counterText() const { return counter; }
+    // What is left of the urn the latest line was drawn from, "Noch 5 von 10 Losen"; empty where
+    // that line is no ticket or the urn was filled anew since.
+    QString urnText() const { return urnLeft; }
     // The numbers before the latest one, newest first.
     const std::vector<std::uint16_t> &previous() const { return before; }
     // The die face that gave the number, for lines of one die roll; none for other lines.
@@ -43,6 +46,7 @@ private:
     int rows = 0;
     std::uint16_t latest = 0;
     QString counter;
+    QString urnLeft;
     std::vector<std::uint16_t> before;
     std::vector<int> dice;
     int diceSummed = 0;

@@ -194,8 +194,9 @@ void ListHistory::commitAppend(const QString &text)
 void ListHistory::replace(NumberListModel *list, LineStore lines, const QString &text)
 {
     LineStore::Cut shown = lines.cutRuns(0);
-    // The file's runs were not drawn by the generator as it is now.
+    // The file's runs were not drawn by the generator as it is now; the urn they end in is theirs.
     shown.markSeededAfter();
+    shown.keepOwnUrn();
     auto step = std::make_unique<ReplaceStep>(list, text);
     step->keep(list->exchangeRuns(std::move(shown)));
     push(std::move(step));

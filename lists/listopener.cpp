@@ -196,9 +196,9 @@ bool ListOpener::replace(QWidget *parent, NumberListModel *list, ListHistory *hi
     if (!lines)
         return false;
     lines->setCapacityForTesting(list->store().capacity());
-    // The next click's run comes from the seed in use, and from a full urn.
+    // The next click's run comes from the seed in use. Its urn is the one the file's runs end in,
+    // where they end in one: a tombola goes on after a break with the tickets not yet drawn.
     lines->noteSeeding(list->store().seedNoted());
-    lines->noteUrnFilled();
     const bool anyRun = !lines->runs().empty();
     history->replace(list, std::move(*lines), stepName(QStringLiteral("Öffnen"), oneFile(path)));
     return anyRun;

@@ -227,7 +227,7 @@ void LineStore::restoreRuns(Cut cut)
     }
     lines = cut.end;
     seededSinceLastRun = cut.seeded || cut.seedings != seedings;
-    urnFilled = cut.urnFilled || cut.urnFillings != urnFillings;
+    urnFilled = cut.urnFilled || (!cut.ownUrn && cut.urnFillings != urnFillings);
 }
 
 std::vector<SeedStart> LineStore::seedStarts(bool next) const

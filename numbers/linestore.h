@@ -182,6 +182,9 @@ public:
         // The lines come from elsewhere (a file): a run after them opens a new part of
         // seedStarts() once they are put back.
         void markSeededAfter() { seeded = true; }
+        // The lines come from elsewhere with their urn: put back, they leave the urn as their own
+        // runs do, however often the store they go into was filled before.
+        void keepOwnUrn() { ownUrn = true; }
 
     private:
         friend class LineStore;
@@ -194,6 +197,7 @@ public:
         std::uint64_t seedings = 0;
         bool urnFilled = false;
         std::uint64_t urnFillings = 0;
+        bool ownUrn = false;
     };
     // Cuts the runs from run on off the store, which keeps its seed, and returns them. Nothing is
     // written: the first block stays shared where the cut falls inside it, and the next append
@@ -225,7 +229,7 @@ public:
     // Notes that the random generator was started anew from seed: the next run opens a new part
     // of seedStarts(), even when seed is the seed before.
     void noteSeeding(std::uint32_t seed);
-    // Notes that the urn is filled again (the draw "Ohne Zurücklegen" was chosen): the next run
+    // Notes that the urn is filled again ("Ohne Zurücklegen" chosen while checked): the next run
     // from an urn starts a new one, even with the bounds of the urn before.
     void noteUrnFilled();
     // Whether a run from an urn of range appended now would go on drawing from the urn of the

@@ -8,15 +8,18 @@
 #include "numberlistmodel.h"
 #include "oracle.h"
 #include "random.h"
+#include "savedialog.h"
 #include "tfgenerator.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -94,6 +97,7 @@ private slots:
     void followsTheListsClicks();
     void followsClearingAndUndo();
     void anUrnCountsItsTickets();
+    void anOpenedUrnSaysWhatIsLeft();
     void keysAndClicksPressTheButton_data();
     void keysAndClicksPressTheButton();
     void badTextShowsTheButtonsErrorDialog_data();
@@ -289,6 +293,39 @@ void TestBigDisplay::anUrnCountsItsTickets()
     form->findChild<QAction *>(QStringLiteral("mitWiederholung"))->trigger();
     click("b_vonabisb");
     QCOMPARE(display->shown().counterText(), QStringLiteral("Zeile 4"));
+}
+
+void TestBigDisplay::anOpenedUrnSaysWhatIsLeft()
+{
+    chooseFromContextMenu(list("ListBox4"), QStringLiteral("Ohne Zurücklegen"));
+    setField("e_a", QStringLiteral("1"));
+    setField("e_b", QStringLiteral("10"));
+    setField("e_anzahl", QStringLiteral("5"));
+    click("b_vonabisb");
+    BigDisplay *display = open("ListBox4");
+    QVERIFY(display);
+    QCOMPARE(display->shown().urnText(), QStringLiteral("Noch 5 von 10 Losen"));
+    QCOMPARE(display->accessibleDescription(), QStringLiteral("Noch 5 von 10 Losen"));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Tombola.csv"));
+    SaveDialog::setChooserForTesting([path](QFileDialog &) { return path; });
+    chooseFromContextMenu(list("ListBox4"), QStringLiteral("Speichern unter…"));
+    click("b_loeschen");
+    QCOMPARE(display->shown().urnText(), QString());
+    chooseFromContextMenu(list("ListBox4"), QStringLiteral("Öffnen…"));
+    SaveDialog::setChooserForTesting({});
+    QCOMPARE(display->shown().counterText(), QStringLiteral("Los 5 von 10"));
+    QCOMPARE(display->shown().urnText(), QStringLiteral("Noch 5 von 10 Losen"));
+    QCOMPARE(display->accessibleDescription(), QStringLiteral("Noch 5 von 10 Losen"));
+    // Filled anew, the urn holds all ten again; the ticket shown stays the fifth of its urn.
+    chooseFromContextMenu(list("ListBox4"), QStringLiteral("Ohne Zurücklegen"));
+    QCOMPARE(display->shown().counterText(), QStringLiteral("Los 5 von 10"));
+    QCOMPARE(display->shown().urnText(), QString());
+    QCOMPARE(display->accessibleDescription(), QString());
+    setField("e_anzahl", QStringLiteral("1"));
+    click("b_vonabisb");
+    QCOMPARE(display->shown().counterText(), QStringLiteral("Los 1 von 10"));
+    QCOMPARE(display->shown().urnText(), QStringLiteral("Noch 9 von 10 Losen"));
 }
 
 void TestBigDisplay::keysAndClicksPressTheButton_data()

@@ -89,6 +89,7 @@ private slots:
     void historyWithoutRepetitionSaysWhyItHasNoBand();
     void everyTextShownIsReadByAScreenReader();
     void anUrnIsOneDrawWithoutRepetition();
+    void anOpenedUrnSaysWhatIsLeft();
     void savesTheChartShown_data();
     void savesTheChartShown();
     void chartSaveCancelledOrFailed();
@@ -915,13 +916,42 @@ void TestStatisticsWindow::anUrnIsOneDrawWithoutRepetition()
     QCOMPARE(column(table(window, QStringLiteral("Kennzahlen")), 1).first(), QStringLiteral("7"));
     click("b_vonabisb", QStringLiteral("493"));
     QTRY_COMPARE(urn->text(), QStringLiteral("Noch 0 von 500 Losen"));
-    // Chosen anew, the urn is full before the next click, and the window says nothing of it.
+    // Back from another way with nothing drawn between, the urn is as it was; chosen again while
+    // checked, it is full before the next click, and the window says nothing of it.
     chooseFromContextMenu(list("ListBox4"), QStringLiteral("Mit Wiederholung"));
+    chooseFromContextMenu(list("ListBox4"), QStringLiteral("Ohne Zurücklegen"));
+    QTRY_COMPARE(urn->text(), QStringLiteral("Noch 0 von 500 Losen"));
+    QVERIFY(urn->isVisible());
     chooseFromContextMenu(list("ListBox4"), QStringLiteral("Ohne Zurücklegen"));
     QTRY_VERIFY(!urn->isVisible());
     click("b_loeschen");
     click("b_vonabisb", QStringLiteral("2"));
     QTRY_COMPARE(urn->text(), QStringLiteral("Noch 498 von 500 Losen"));
+}
+
+void TestStatisticsWindow::anOpenedUrnSaysWhatIsLeft()
+{
+    chooseFromContextMenu(list("ListBox4"), QStringLiteral("Ohne Zurücklegen"));
+    form->findChild<QLineEdit *>(QStringLiteral("e_a"))->setText(QStringLiteral("1"));
+    form->findChild<QLineEdit *>(QStringLiteral("e_b"))->setText(QStringLiteral("10"));
+    click("b_vonabisb", QStringLiteral("5"));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Tombola.csv"));
+    SaveDialog::setChooserForTesting([path](QFileDialog &) { return path; });
+    chooseFromContextMenu(list("ListBox4"), QStringLiteral("Speichern unter…"));
+    click("b_loeschen");
+    StatisticsWindow *window = openStatistics("ListBox4");
+    QVERIFY(window);
+    auto *urn = window->findChild<QLabel *>(QStringLiteral("urne"));
+    QVERIFY(urn);
+    QTRY_VERIFY(!urn->isVisible());
+    chooseFromContextMenu(list("ListBox4"), QStringLiteral("Öffnen…"));
+    SaveDialog::setChooserForTesting({});
+    QCOMPARE(list("ListBox4")->lines()->lineCount(), 5);
+    QTRY_COMPARE(urn->text(), QStringLiteral("Noch 5 von 10 Losen"));
+    QVERIFY(urn->isVisible());
+    click("b_vonabisb", QStringLiteral("2"));
+    QTRY_COMPARE(urn->text(), QStringLiteral("Noch 3 von 10 Losen"));
 }
 
 void TestStatisticsWindow::savesTheChartShown_data()

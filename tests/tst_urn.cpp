@@ -8,11 +8,13 @@
 #include "numberlistmodel.h"
 #include "oracle.h"
 #include "random.h"
+#include "savedialog.h"
 #include "tfgenerator.h"
 #include "urn.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -75,6 +77,8 @@ private slots:
     void runsTellTheirUrn();
     void textsOfALargeUrn();
     void filesKeepTheirUrns();
+    void goesOnAfterABreak_data();
+    void goesOnAfterABreak();
 
 private:
     void choose(const QString &mode);
@@ -290,10 +294,12 @@ void TestUrn::fillsAgain_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("filled");
     QTest::newRow("alle löschen") << "clear" << true;
-    QTest::newRow("mode chosen from another") << "mode" << true;
+    QTest::newRow("mode chosen from another") << "mode" << false;
+    QTest::newRow("mode chosen from another, then again") << "mode, again" << true;
     QTest::newRow("other bounds") << "bounds" << true;
     QTest::newRow("a run with repetition between") << "with repetition" << true;
-    QTest::newRow("the checked entry chosen again") << "again" << false;
+    QTest::newRow("the checked entry chosen again") << "again" << true;
+    QTest::newRow("the checked entry chosen twice") << "again, again" << true;
     QTest::newRow("a new seed") << "seed" << false;
 }
 
@@ -312,11 +318,16 @@ void TestUrn::fillsAgain()
         clear();
         kept.clear();
         QCOMPARE(numbers(), kept);
-    } else if (how == QLatin1String("mode")) {
+    } else if (how.startsWith(QLatin1String("mode"))) {
         choose(QStringLiteral("Ohne Wiederholung"));
         choose(QStringLiteral("Ohne Zurücklegen"));
-        // Filled at once, before the next click.
-        QCOMPARE(description(), QString());
+        // Back from another way, with nothing drawn between, the urn is as it was.
+        QCOMPARE(description(), QStringLiteral("Noch 5 von 20 Losen"));
+        if (how.endsWith(QLatin1String("again"))) {
+            choose(QStringLiteral("Ohne Zurücklegen"));
+            // Filled at once, before the next click.
+            QCOMPARE(description(), QString());
+        }
     } else if (how == QLatin1String("bounds")) {
         setField("e_b", QStringLiteral("30"));
         click(4);
@@ -331,8 +342,11 @@ void TestUrn::fillsAgain()
         kept.insert(kept.end(), { a, 1 + oracle.remainder(20) });
         QCOMPARE(description(), QString());
         choose(QStringLiteral("Ohne Zurücklegen"));
-    } else if (how == QLatin1String("again")) {
+    } else if (how.startsWith(QLatin1String("again"))) {
         choose(QStringLiteral("Ohne Zurücklegen"));
+        QCOMPARE(description(), QString());
+        if (how.endsWith(QLatin1String("again, again")))
+            choose(QStringLiteral("Ohne Zurücklegen"));
     } else if (how == QLatin1String("seed")) {
         form->startFrom(seed);
         oracle = Oracle(seed);
@@ -477,7 +491,7 @@ void TestUrn::runsTellTheirUrn_data()
     QTest::addColumn<bool>("goesOn");
     // Steps: "uN:k" k tickets from an urn of 1 to N, "rN:k" k numbers of 1 to N with repetition,
     // "fill" the urn filled by choosing the draw, "cutK" the runs from K on cut off, "back" them
-    // put back, "file" a file's urn of 1 to 10 appended.
+    // put back, "file" a file's urn of 1 to 10 appended, "open" one put in place of the runs.
     QTest::newRow("one urn in three runs") << "u10:3 u10:2 u10:1"
                                            << "100" << true << 0 << 6 << 10 << true;
     QTest::newRow("filled by the draw chosen") << "u10:3 fill u10:2"
@@ -505,6 +519,12 @@ void TestUrn::runsTellTheirUrn_data()
                                          << "1" << true << 0 << 3 << 10 << true;
     QTest::newRow("a file after a filling, undone") << "u10:3 fill file cut1"
                                                     << "1" << true << 0 << 3 << 10 << false;
+    QTest::newRow("a file's urn opened") << "u10:3 open"
+                                         << "1" << true << 0 << 2 << 10 << true;
+    QTest::newRow("a file's urn opened after a filling") << "u10:3 fill open"
+                                                         << "1" << true << 0 << 2 << 10 << true;
+    QTest::newRow("a file's urn opened, then filled") << "u10:3 open fill"
+                                                      << "1" << true << 0 << 2 << 10 << false;
     QTest::newRow("empty") << ""
                            << "" << false << 0 << 0 << 0 << false;
 }
@@ -536,6 +556,13 @@ void TestUrn::runsTellTheirUrn()
             cut = store.cutRuns(std::size_t(step.mid(3).toInt()));
         } else if (step == QLatin1String("back")) {
             store.restoreRuns(std::move(cut));
+        } else if (step == QLatin1String("open")) {
+            LineStore file;
+            append(file, u"u10:2");
+            LineStore::Cut shown = file.cutRuns(0);
+            shown.keepOwnUrn();
+            cut = store.cutRuns(0);
+            store.restoreRuns(std::move(shown));
         } else if (step == QLatin1String("file")) {
             LineStore file;
             append(file, u"u10:2");
@@ -582,14 +609,14 @@ void TestUrn::textsOfALargeUrn()
     QCOMPARE(Urn::grouped(100), std::string("100"));
 }
 
-// A CSV file brings its urns back, opened or appended, and the next click draws from a full urn,
-// as after any file: the file's tickets say nothing of the generator as it is now.
+// A CSV file brings its urns back, opened or appended. Opened, its last urn goes on with the
+// next click of its bounds; appended to the list's runs, it goes on from none of them, and the
+// next click draws from a full urn.
 void TestUrn::filesKeepTheirUrns()
 {
     setField("e_b", QStringLiteral("20"));
     click(4);
     click(3);
-    choose(QStringLiteral("Mit Wiederholung"));
     choose(QStringLiteral("Ohne Zurücklegen"));
     click(5);
     const LineStore saved = urnList()->store();
@@ -619,22 +646,111 @@ void TestUrn::filesKeepTheirUrns()
     QCOMPARE(numbers().size(), std::size_t(12));
     QCOMPARE(urnStarts(), QStringLiteral("NuN"));
     QCOMPARE(Urn(urnList()->store()).left(), std::int64_t(15));
-    QCOMPARE(description(), QString());
+    QCOMPARE(description(), QStringLiteral("Noch 15 von 20 Losen"));
     click(2);
-    QCOMPARE(urnStarts(), QStringLiteral("NuNN"));
-    QCOMPARE(description(), QStringLiteral("Noch 18 von 20 Losen"));
+    QCOMPARE(urnStarts(), QStringLiteral("NuNu"));
+    QCOMPARE(description(), QStringLiteral("Noch 13 von 20 Losen"));
     ListOpener::append(form.get(), urnList(), form->history(), { path }, NumberRange { 1, 20 });
-    QCOMPARE(urnStarts(), QStringLiteral("NuNNNuN"));
+    QCOMPARE(urnStarts(), QStringLiteral("NuNuNuN"));
+    QCOMPARE(description(), QString());
     click(1);
-    QCOMPARE(urnStarts(), QStringLiteral("NuNNNuNN"));
+    QCOMPARE(urnStarts(), QStringLiteral("NuNuNuNN"));
     // Undone, the append and the click after it leave the urn of the click before.
     form->history()->undo();
     form->history()->undo();
-    QCOMPARE(description(), QStringLiteral("Noch 18 von 20 Losen"));
-    click(18);
-    QCOMPARE(urnStarts(), QStringLiteral("NuNNu"));
+    QCOMPARE(description(), QStringLiteral("Noch 13 von 20 Losen"));
+    click(13);
+    QCOMPARE(urnStarts(), QStringLiteral("NuNuu"));
     QCOMPARE(description(), QStringLiteral("Noch 0 von 20 Losen"));
+    // Undone, the opening brings back the list as it was, and its urn.
+    form->history()->undo();
+    form->history()->undo();
+    form->history()->undo();
+    QCOMPARE(urnStarts(), QStringLiteral("NuN"));
+    QCOMPARE(description(), QStringLiteral("Noch 15 von 20 Losen"));
     QCOMPARE(errors->messages, QStringList());
+}
+
+void TestUrn::goesOnAfterABreak_data()
+{
+    QTest::addColumn<std::uint32_t>("sessionSeed");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("another seed") << std::uint32_t(seed + 1) << "Tombola.csv";
+    // The new session's first clicks lie where the file's did: the record must not take the
+    // file's tickets for theirs.
+    QTest::newRow("the file's own seed") << seed << "Tombola.CSV";
+}
+
+// A tombola saved after five of ten tickets, the program closed and started again, the file
+// opened and "Ohne Zurücklegen" chosen: the next clicks draw the five tickets left and no other,
+// then the urn is empty.
+void TestUrn::goesOnAfterABreak()
+{
+    QFETCH(std::uint32_t, sessionSeed);
+    QFETCH(QString, name);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    SaveDialog::setChooserForTesting([path](QFileDialog &) { return path; });
+    setField("e_b", QStringLiteral("10"));
+    click(5);
+    const std::vector<int> first = Oracle(seed).withoutRepetition(1, 10, 5);
+    QCOMPARE(numbers(), first);
+    auto *list = form->findChild<NumberList *>(QStringLiteral("ListBox4"));
+    chooseFromContextMenu(list, QStringLiteral("Speichern unter…"));
+    QVERIFY(QFile::exists(path));
+
+    form.reset();
+    form = std::make_unique<Tfgenerator>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    randseed = std::int32_t(sessionSeed);
+    list = form->findChild<NumberList *>(QStringLiteral("ListBox4"));
+    chooseFromContextMenu(list, QStringLiteral("Öffnen…"));
+    SaveDialog::setChooserForTesting({});
+    QCOMPARE(numbers(), first);
+    QCOMPARE(description(), QStringLiteral("Noch 5 von 10 Losen"));
+    choose(QStringLiteral("Ohne Zurücklegen"));
+    QCOMPARE(description(), QStringLiteral("Noch 5 von 10 Losen"));
+    setField("e_a", QStringLiteral("1"));
+    setField("e_b", QStringLiteral("10"));
+    click(10);
+    QCOMPARE(errors->messages,
+        QStringList { QStringLiteral("Ohne Zurücklegen lassen sich nicht 10 Lose ziehen: In der "
+                                     "Urne sind nur noch 5 von 10 Losen.") });
+    QCOMPARE(numbers(), first);
+
+    errors->messages.clear();
+    for (int k = 0; k < 5; ++k)
+        click(1);
+    QCOMPARE(errors->messages, QStringList());
+    Oracle oracle(sessionSeed);
+    std::vector<int> expected = first;
+    const std::vector<int> rest = drawFromUrn(oracle, 1, 10, first, 5);
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    QCOMPARE(numbers(), expected);
+    std::vector<int> sorted = numbers();
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<int> all(10);
+    std::iota(all.begin(), all.end(), 1);
+    QCOMPARE(sorted, all);
+    QCOMPARE(description(), QStringLiteral("Noch 0 von 10 Losen"));
+    click(1);
+    QCOMPARE(errors->messages,
+        QStringList { QStringLiteral("Ohne Zurücklegen lässt sich nicht 1 Los ziehen: Die Urne "
+                                     "ist leer, alle 10 Lose sind gezogen.") });
+    QCOMPARE(numbers(), expected);
+
+    // The record names the clicks of this session whose tickets were out, and says that the
+    // file's were out as well: those clicks cannot be checked from the record.
+    const std::vector<ProtocolClick> &clicks = form->protocol().clicks();
+    QCOMPARE(clicks.size(), std::size_t(5));
+    std::vector<std::uint64_t> before;
+    for (const ProtocolClick &each : clicks) {
+        QCOMPARE(each.mode, ProtocolClick::Mode::FromUrn);
+        QCOMPARE(each.urnBefore, before);
+        QVERIFY(each.urnFromElsewhere);
+        before.push_back(each.position);
+    }
 }
 
 QTEST_MAIN(TestUrn)

@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <memory>
 
 namespace {
 
@@ -140,7 +141,8 @@ Tfgenerator::Tfgenerator(QWidget *parent)
     ListBox5->lines()->setDrawKind(DrawKind::SolangeBis6);
     // How "a bis b" draws: three exclusive entries, for the program's run. "Ohne Wiederholung"
     // holds within a click; "Ohne Zurücklegen" across clicks, from an urn that is filled when the
-    // entry is chosen, when the list is emptied and when a click's bounds are another urn's.
+    // entry is chosen while it is checked, when the list is emptied, when a file is appended and
+    // when a click's bounds are another urn's.
     auto *modes = new QActionGroup(ListBox4);
     const auto addMode = [this, modes](const QString &text, const QString &name) {
         auto *mode = new QAction(text, ListBox4);
@@ -170,8 +172,16 @@ Tfgenerator::Tfgenerator(QWidget *parent)
                     },
                     Qt::QueuedConnection);
         });
-    connect(ohneZuruecklegen, &QAction::toggled, this, [this](bool on) {
-        if (on)
+    // Chosen while another way is checked, the entry goes on with the urn the list's runs end in,
+    // drawn here or opened from a file; chosen again while it is checked, it fills the urn anew.
+    // The state before the choice is the one the events before it left: the entry checks itself
+    // before it says it was triggered.
+    auto urnWasChecked = std::make_shared<bool>(false);
+    connect(
+        ohneZuruecklegen, &QAction::toggled, this,
+        [urnWasChecked](bool on) { *urnWasChecked = on; }, Qt::QueuedConnection);
+    connect(ohneZuruecklegen, &QAction::triggered, this, [this, urnWasChecked](bool on) {
+        if (on && *urnWasChecked)
             ListBox4->lines()->noteUrnFilled();
     });
     // "Würfel je Zeile": each line of Würfelzahlen is the sum of that many rolls. The list's
