@@ -516,7 +516,8 @@ void TestDrawProtocol::clickNamingOneClickOverAndOverIsNoRecord()
         zeros << QStringLiteral("0");
     const QByteArray crafted
         = QString(shown)
-              .replace(honest, QStringLiteral("Schon gezogen an Stelle: %1\n").arg(zeros.join(u' ')))
+              .replace(
+                  honest, QStringLiteral("Schon gezogen an Stelle: %1\n").arg(zeros.join(u' ')))
               .toUtf8();
     QVERIFY2(crafted.size() > 65000 && crafted.size() < 67000, QByteArray::number(crafted.size()));
     const QString path = folder.filePath(QStringLiteral("gezinkt.txt"));

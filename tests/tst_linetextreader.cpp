@@ -561,7 +561,8 @@ void TestLineTextReader::rejectsWhatIsNoList_data()
         << "Zeile 2: Stelle „72057594037927936“ ist keine Zahl von 0 bis 72057594037927935.";
     QTest::newRow("CSV: position 2^56 + 5 in a later run")
         << vonabisb
-            << header + row({ "1;1;3;1;6;nein;5;72057594037927935", "2;1;4;1;6;nein;5;72057594037927941" })
+        << header
+            + row({ "1;1;3;1;6;nein;5;72057594037927935", "2;1;4;1;6;nein;5;72057594037927941" })
         << "Zeile 3: Stelle „72057594037927941“ ist keine Zahl von 0 bis 72057594037927935.";
     QTest::newRow("CSV: position 2^64")
         << vonabisb << header + row({ "1;1;3;1;6;nein;5;18446744073709551616" })

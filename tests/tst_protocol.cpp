@@ -260,12 +260,10 @@ void TestProtocol::urnClicksNamedAreChecked_data()
         << naming({ 0, 0 }) << Status::NotARecord
         << QStringLiteral("Zeile 38: Stelle 0 steht zweimal; so wäre ein Los zweimal gezogen "
                           "(Klick 3)");
-    QTest::newRow("the second named twice")
-        << naming({ 0, 10, 10 }) << Status::NotARecord
-        << QStringLiteral("Zeile 38: Stelle 10 steht zweimal");
-    QTest::newRow("out of order")
-        << naming({ 10, 0 }) << Status::NotARecord
-        << QStringLiteral("Zeile 38: Stelle 0 steht nach Stelle 10");
+    QTest::newRow("the second named twice") << naming({ 0, 10, 10 }) << Status::NotARecord
+                                            << QStringLiteral("Zeile 38: Stelle 10 steht zweimal");
+    QTest::newRow("out of order") << naming({ 10, 0 }) << Status::NotARecord
+                                  << QStringLiteral("Zeile 38: Stelle 0 steht nach Stelle 10");
     QTest::newRow("the click itself")
         << naming({ 0, 10, 16 }) << Status::NotARecord
         << QStringLiteral("Zeile 38: Stelle 16 liegt nicht vor diesem Klick, der an Stelle 16 "
@@ -283,7 +281,8 @@ void TestProtocol::urnClicksNamedAreChecked_data()
                clicks[1].lineCount = 18446744073709551615u;
                clicks[1].numbers.resize(20);
            })
-        << Status::NotARecord << QStringLiteral("Zeile 40: Mit den Losen der genannten Klicks wären 18");
+        << Status::NotARecord
+        << QStringLiteral("Zeile 40: Mit den Losen der genannten Klicks wären 18");
     // Earlier positions where the record holds no click from the urn are the check's to judge.
     QTest::newRow("a position no click begins at")
         << naming({ 0, 7 }) << Status::Differs

@@ -38,8 +38,7 @@ void require(bool condition)
 
 constexpr DrawKind kinds[] = { DrawKind::Von0bis10, DrawKind::Wuerfelzahlen, DrawKind::Dreistellig,
     DrawKind::VonAbisB, DrawKind::SolangeBis6 };
-constexpr std::int64_t rooms[]
-    = { 0, 1, 6, 200, 65536, std::numeric_limits<int>::max() };
+constexpr std::int64_t rooms[] = { 0, 1, 6, 200, 65536, std::numeric_limits<int>::max() };
 constexpr std::size_t pieces[] = { 3, 64, std::size_t(1) << 20 };
 
 struct Opener
@@ -87,7 +86,8 @@ bool sameRuns(const LineStore &a, const LineStore &b, bool withAssumed)
         const LineStore::Run &other = b.runs()[run];
         if (one.first != other.first || one.range != other.range || one.dice != other.dice
             || one.fromUrn != other.fromUrn || one.urnStart != other.urnStart
-            || one.kind != other.kind || a.isWithoutRepetition(int(run)) != b.isWithoutRepetition(int(run))
+            || one.kind != other.kind
+            || a.isWithoutRepetition(int(run)) != b.isWithoutRepetition(int(run))
             || one.seedUnknown != other.seedUnknown
             || (!one.seedUnknown && (one.seed != other.seed || one.outputs != other.outputs))
             || (withAssumed && one.rangeAssumed != other.rangeAssumed))

@@ -109,8 +109,9 @@ DrawProtocol drawHonestly(std::uint32_t seed, Input &input)
                 pool.follow(abisb, draw.range);
                 abisb.appendRun(record, anzahl, [&pool] { return pool.next(); });
             } else {
-                DrawRules::drawRun(draw, anzahl,
-                    [&](std::size_t length, auto &&next) { abisb.appendRun(record, length, next); });
+                DrawRules::drawRun(draw, anzahl, [&](std::size_t length, auto &&next) {
+                    abisb.appendRun(record, length, next);
+                });
             }
             for (int row = first; row < abisb.lineCount(); ++row)
                 numbers.push_back(abisb.numberAt(row));
