@@ -15,6 +15,7 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <new>
 #include <optional>
 
 Tfgenerator *fgenerator = nullptr;
@@ -32,7 +33,17 @@ int verifyRecord(const QString &path)
             qPrintable(file.errorString()));
         return int(ProtocolVerifier::Status::NotARecord);
     }
-    const ProtocolVerifier::Verdict verdict = ProtocolVerifier::verify(file.readAll());
+    QByteArray bytes;
+    try {
+        bytes = file.readAll();
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr,
+            "trimbalo: „%s“ lässt sich nicht lesen: Für die Datei reicht der Arbeitsspeicher "
+            "nicht.\n",
+            qPrintable(path));
+        return int(ProtocolVerifier::Status::NotARecord);
+    }
+    const ProtocolVerifier::Verdict verdict = ProtocolVerifier::verify(bytes);
     if (verdict.status == ProtocolVerifier::Status::NotARecord)
         std::fprintf(stderr, "trimbalo: „%s“ ist kein Ziehungsprotokoll: %s\n", qPrintable(path),
             qPrintable(verdict.message));

@@ -73,6 +73,8 @@ public:
         RunRecord record() const { return { draw(), seed, outputs }; }
     };
     static_assert(sizeof(Run) == 24);
+    // The largest position a run's record keeps: its outputs have 56 bits.
+    static constexpr std::uint64_t maxOutputs = (std::uint64_t(1) << 56) - 1;
 
     // "i:  zz" for the largest counter and number.
     static constexpr std::size_t maxLineLength = 13;

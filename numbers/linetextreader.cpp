@@ -619,11 +619,11 @@ void LineTextReader::addCsvRow(std::int64_t runNumber, std::uint16_t counter, st
         const auto seed = numberField<std::uint32_t>(fields[3], 4294967295u, valid);
         if (!valid)
             fail("Startwert " + quoted(fields[3]) + " ist keine Zahl von 0 bis 4294967295.");
-        const auto position = numberField<std::uint64_t>(
-            fields[4], std::numeric_limits<std::uint64_t>::max(), valid);
+        // A position is kept in the run's record, which holds no larger one.
+        const auto position = numberField<std::uint64_t>(fields[4], LineStore::maxOutputs, valid);
         if (!valid)
             fail("Stelle " + quoted(fields[4]) + " ist keine Zahl von 0 bis "
-                + std::to_string(std::numeric_limits<std::uint64_t>::max()) + ".");
+                + std::to_string(LineStore::maxOutputs) + ".");
         if (seed.has_value() != position.has_value())
             fail("Startwert und Stelle stehen nur zusammen.");
         if (seed)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocolreader.h"
 
+#include "drawrules.h"
 #include "eprotocolerror.h"
 #include "protocolwriter.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <optional>
 
 namespace {
@@ -89,10 +91,14 @@ private:
     QDateTime dateTime(QStringView key);
     std::vector<std::uint16_t> numbers(QStringView key, std::size_t exactly);
     void readClick(ProtocolReader::Result &result);
+    void checkUrnBefore(const ProtocolClick &entry, std::int64_t urnLine) const;
 
     Lines lines;
     // The click being read, its number; 0 in the head.
     std::uint64_t click = 0;
+    // The tickets of the clicks from an urn read so far, by their positions (the first click
+    // at a position where several name it).
+    std::map<std::uint64_t, std::uint64_t> urnTicketsAt;
 };
 
 bool Reader::nextIs(QStringView key) const
@@ -170,6 +176,41 @@ std::vector<std::uint16_t> Reader::numbers(QStringView key, std::size_t exactly)
     return result;
 }
 
+// The clicks a click from the urn names must be earlier ones, each named once and in the order
+// drawn, and with its own tickets they cannot hold more tickets than its range: an honest record
+// never names others, and checking them here keeps a check from building an urn of any size a
+// file may claim.
+void Reader::checkUrnBefore(const ProtocolClick &entry, std::int64_t urnLine) const
+{
+    const RunDraw draw = entry.draw();
+    const auto size = std::uint64_t(DrawRules::sizeOf(draw.range));
+    std::optional<std::uint64_t> before;
+    std::uint64_t tickets = entry.anzahl.value_or(0);
+    for (const std::uint64_t position : entry.urnBefore) {
+        if (position >= entry.position)
+            fail(urnLine,
+                "Stelle " + std::to_string(position) + " liegt nicht vor diesem Klick, der an "
+                    + "Stelle " + std::to_string(entry.position) + " beginnt");
+        if (before && position == *before)
+            fail(urnLine,
+                "Stelle " + std::to_string(position)
+                    + " steht zweimal; so wäre ein Los zweimal gezogen");
+        if (before && position < *before)
+            fail(urnLine,
+                "Stelle " + std::to_string(position) + " steht nach Stelle "
+                    + std::to_string(*before)
+                    + "; die Stellen stehen in der Reihenfolge, in der die Klicks zogen");
+        before = position;
+        if (const auto found = urnTicketsAt.find(position); found != urnTicketsAt.end())
+            tickets += std::min(found->second, size + 1);
+    }
+    if (tickets > size)
+        fail(urnLine,
+            "Mit den Losen der genannten Klicks wären " + std::to_string(tickets)
+                + " Lose gezogen, die Urne von " + std::to_string(draw.range.lowest) + " bis "
+                + std::to_string(draw.range.highest) + " hält nur " + std::to_string(size));
+}
+
 void Reader::readClick(ProtocolReader::Result &result)
 {
     const std::int64_t at = lines.number();
@@ -206,8 +247,9 @@ void Reader::readClick(ProtocolReader::Result &result)
     entry.mode = *named;
     if (entry.kind == DrawKind::Wuerfelzahlen)
         entry.dice = number<std::uint8_t>(u"Würfel", 1);
+    std::int64_t urnLine = 0;
     if (entry.mode == ProtocolClick::Mode::FromUrn) {
-        const std::int64_t urnLine = lines.number();
+        urnLine = lines.number();
         const QStringView positions = field(u"Schon gezogen an Stelle");
         if (positions != u"keine")
             for (QStringView each : positions.split(u' ', Qt::SkipEmptyParts)) {
@@ -221,6 +263,8 @@ void Reader::readClick(ProtocolReader::Result &result)
             }
     }
     entry.position = number<std::uint64_t>(u"Stelle");
+    if (entry.mode == ProtocolClick::Mode::FromUrn)
+        checkUrnBefore(entry, urnLine);
     entry.lineCount = number<std::uint64_t>(u"Zeilen");
     if (entry.whole()) {
         while (nextIs(u"Zahlen")) {
@@ -248,6 +292,8 @@ void Reader::readClick(ProtocolReader::Result &result)
         fail(lines.number(),
             "Unerwartet " + quoted(lines.peek())
                 + ": Hier endet der Klick, eine leere Zeile muss folgen");
+    if (entry.mode == ProtocolClick::Mode::FromUrn)
+        urnTicketsAt.try_emplace(entry.position, entry.lineCount);
     result.protocol.append(std::move(entry));
     click = 0;
 }

@@ -13,8 +13,10 @@
 // Reads a draw's record back from the text ProtocolWriter writes (UTF-8, LF or CRLF line ends, a
 // byte order mark allowed, blank lines between the blocks, spaces at a line's end ignored). The
 // fields must stand in the writer's order, with those the click's button reads and no others;
-// anything else raises EProtocolError naming the line and, within a click, the click. What the
-// fields say is not judged here: whether the numbers are those the seed gives is
+// anything else raises EProtocolError naming the line and, within a click, the click. So does a
+// click from the urn that names a click twice, out of order or not before it, or more tickets
+// than its range holds, which no honest record does and no check could fill an urn with. What
+// the fields say is not judged further here: whether the numbers are those the seed gives is
 // ProtocolVerifier's part.
 namespace ProtocolReader {
 

@@ -2,6 +2,7 @@
 #include "protocolverifier.h"
 
 #include "drawrules.h"
+#include "elistfullerror.h"
 #include "eprotocolerror.h"
 #include "generatorguard.h"
 #include "linestore.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -90,6 +92,21 @@ std::optional<std::vector<std::uint16_t>> drawFromUrn(
             "Vor ihm waren Lose aus der Urne gezogen, die dieses Protokoll nicht enthält (vor "
             "einem Neustart des Generators oder aus einer Datei); er lässt sich daraus nicht "
             "nachprüfen.");
+        return std::nullopt;
+    }
+    // The tickets of the clicks named may not pass the urn's size: naming one click over and
+    // over would otherwise build an urn of billions of tickets before any of them is compared.
+    std::int64_t named = click.anzahl.value_or(0);
+    for (const std::uint64_t position : click.urnBefore)
+        if (const auto found = earlier.find(position); found != earlier.end())
+            named += std::int64_t(found->second.tickets.size());
+    if (named > DrawRules::sizeOf(draw.range)) {
+        refused = QStringLiteral("Mit den Losen der Klicks, die vor ihm gezogen haben sollen, "
+                                 "wären %1 Lose gezogen, die Urne von %2 bis %3 hält nur %4.")
+                      .arg(grouped(std::uint64_t(named)))
+                      .arg(draw.range.lowest)
+                      .arg(draw.range.highest)
+                      .arg(grouped(std::uint64_t(DrawRules::sizeOf(draw.range))));
         return std::nullopt;
     }
     LineStore urn;
@@ -260,9 +277,19 @@ Verdict ProtocolVerifier::verify(const ProtocolReader::Result &record)
 
 Verdict ProtocolVerifier::verify(QByteArrayView bytes)
 {
+    // Whatever the file holds, the answer is a verdict: nothing the check raises leaves it.
     try {
         return verify(ProtocolReader::read(bytes));
     } catch (const EProtocolError &error) {
         return { Status::NotARecord, QString::fromStdString(error.what()) };
+    } catch (const std::bad_alloc &) {
+        return { Status::NotARecord,
+            QStringLiteral("Für die Prüfung dieses Protokolls reicht der Arbeitsspeicher nicht.") };
+    } catch (const EListFullError &) {
+        return { Status::NotARecord,
+            QStringLiteral("Das Protokoll lässt sich nicht nachprüfen: Es verlangt mehr Zeilen, "
+                           "als eine Liste fasst.") };
+    } catch (const std::exception &) {
+        return { Status::NotARecord, QStringLiteral("Das Protokoll lässt sich nicht nachprüfen.") };
     }
 }

@@ -82,6 +82,7 @@ private slots:
     void restartingTheGeneratorStartsTheRecordAnew();
     void commandLineCheckGivesItsStatus_data();
     void commandLineCheckGivesItsStatus();
+    void clickNamingOneClickOverAndOverIsNoRecord();
 
 private:
     void setField(const char *name, const QString &text);
@@ -492,6 +493,54 @@ void TestDrawProtocol::commandLineCheckGivesItsStatus()
     QVERIFY2(error.isEmpty() ? err.isEmpty() : err.contains(error), qPrintable(err));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), status);
+}
+
+void TestDrawProtocol::clickNamingOneClickOverAndOverIsNoRecord()
+{
+    // An honest click of 65,535 tickets from the urn and one more, whose record then names the
+    // first click 32,769 times: 66 KB that would fill an urn of 2^31 tickets. Both checks refuse
+    // it at that line, as no record, with the program and its generator going on unharmed.
+    form->findChild<QAction *>(QStringLiteral("ohneZuruecklegen"))->setChecked(true);
+    setField("e_a", QStringLiteral("0"));
+    setField("e_b", QStringLiteral("65535"));
+    setField("e_anzahl", QStringLiteral("65535"));
+    click("b_vonabisb");
+    setField("e_anzahl", QStringLiteral("1"));
+    click("b_vonabisb");
+    QString shown;
+    withRecordDialog([&](ProtocolDialog &dialog) { shown = dialog.text(); });
+    const QString honest = QStringLiteral("Schon gezogen an Stelle: 0\n");
+    QVERIFY(shown.contains(honest));
+    QStringList zeros;
+    for (int k = 0; k < 32769; ++k)
+        zeros << QStringLiteral("0");
+    const QByteArray crafted
+        = QString(shown)
+              .replace(
+                  honest, QStringLiteral("Schon gezogen an Stelle: %1\n").arg(zeros.join(u' ')))
+              .toUtf8();
+    QVERIFY2(crafted.size() > 65000 && crafted.size() < 67000, QByteArray::number(crafted.size()));
+    const QString path = folder.filePath(QStringLiteral("gezinkt.txt"));
+    writeFile(path, crafted);
+    const QString reason = QStringLiteral("Zeile 28: Stelle 0 steht zweimal; so wäre ein Los "
+                                          "zweimal gezogen (Klick 2)");
+
+    QProcess program;
+    program.start(QStringLiteral(TRIMBALO_PROGRAM), { QStringLiteral("--verify"), path });
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 2);
+    QVERIFY(program.readAllStandardOutput().isEmpty());
+    QCOMPARE(QString::fromUtf8(program.readAllStandardError()),
+        QStringLiteral("trimbalo: „%1“ ist kein Ziehungsprotokoll: %2\n").arg(path, reason));
+
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QCOMPARE(checkFromMenu(path, &icon),
+        (QStringList { QStringLiteral("„gezinkt.txt“ ist kein Ziehungsprotokoll."), reason }));
+    QCOMPARE(icon, QMessageBox::Warning);
+    QVERIFY(errorDialogs->messages.isEmpty());
+    QCOMPARE(form->protocol().clicks().size(), 2u);
+    QCOMPARE(CurrentPosition().outputs, 2u * 65536u);
 }
 
 QTEST_MAIN(TestDrawProtocol)

@@ -163,7 +163,7 @@ Saved sampleList(List list)
         appendRun(saved, { 5, 5 }, { 5, 5 }, marksOf(false, RunSeed { 4294967295u, 0 }));
         appendRun(saved, { 0, 65535, 7 }, { 0, 65535 });
         appendRun(
-            saved, { 3, 1, 2 }, { 1, 3 }, marksOf(true, RunSeed { 777, 18446744073709551615u }));
+            saved, { 3, 1, 2 }, { 1, 3 }, marksOf(true, RunSeed { 777, LineStore::maxOutputs }));
         std::vector<std::uint16_t> wraps(70000);
         for (std::size_t k = 0; k < wraps.size(); ++k)
             wraps[k] = std::uint16_t(k);
@@ -590,7 +590,19 @@ void TestLineTextReader::rejectsWhatIsNoList_data()
         << "Zeile 2: Startwert „4294967296“ ist keine Zahl von 0 bis 4294967295.";
     QTest::newRow("CSV: position no number")
         << vonabisb << header + row({ "1;1;3;1;6;nein;5;x" })
-        << "Zeile 2: Stelle „x“ ist keine Zahl von 0 bis 18446744073709551615.";
+        << "Zeile 2: Stelle „x“ ist keine Zahl von 0 bis 72057594037927935.";
+    // A run's record keeps positions of 56 bits; a larger one is refused, not cut to them.
+    QTest::newRow("CSV: position 2^56")
+        << vonabisb << header + row({ "1;1;3;1;6;nein;5;72057594037927936" })
+        << "Zeile 2: Stelle „72057594037927936“ ist keine Zahl von 0 bis 72057594037927935.";
+    QTest::newRow("CSV: position 2^56 + 5 in a later run")
+        << vonabisb
+        << header
+            + row({ "1;1;3;1;6;nein;5;72057594037927935", "2;1;4;1;6;nein;5;72057594037927941" })
+        << "Zeile 3: Stelle „72057594037927941“ ist keine Zahl von 0 bis 72057594037927935.";
+    QTest::newRow("CSV: position 2^64")
+        << vonabisb << header + row({ "1;1;3;1;6;nein;5;18446744073709551616" })
+        << "Zeile 2: Stelle „18446744073709551616“ ist keine Zahl von 0 bis 72057594037927935.";
     QTest::newRow("CSV: seed without position") << vonabisb << header + row({ "1;1;3;1;6;nein;5;" })
                                                 << "Zeile 2: Startwert und Stelle stehen nur "
                                                    "zusammen.";
@@ -842,7 +854,7 @@ void TestLineTextReader::randomListsComeBackWhole()
                     marks.withoutRepetition = below(3) == 0;
                     if (below(2) == 0)
                         marks.seed = RunSeed { std::uint32_t(random()),
-                            std::uint64_t(random()) << 32 | random() };
+                            (std::uint64_t(random()) << 32 | random()) & LineStore::maxOutputs };
                 }
                 const std::uint32_t most = marks.withoutRepetition
                     ? std::uint32_t(std::min<std::int64_t>(DrawRules::sizeOf(range), 200))

@@ -564,6 +564,10 @@ void TestListOpener::badFilesLeaveTheListAsItWas_data()
     QTest::newRow("CSV anderer Bereich") << QByteArray(
         "Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle\n"
         "1;1;2;0;10;nein;;\n") << 2;
+    QTest::newRow("Stelle über 56 Bit")
+        << QByteArray("Lauf;Zeile;Zahl;Von;Bis;Ohne Wiederholung;Startwert;Stelle\n"
+                      "1;1;2;1;6;nein;5;72057594037927941\n")
+        << 2;
     QTest::newRow("Binärdaten") << QByteArray("1:  3\n\x00\x01\x02\n", 10) << 2;
     QTest::newRow("nicht beendet") << QByteArray("1:  3\n2:  ") << 2;
 }

@@ -124,10 +124,47 @@ void dropClick(QStringList &lines, int n)
 }
 
 using Edit = std::function<void(QStringList &)>;
+using ClicksEdit = std::function<void(std::vector<ProtocolClick> &)>;
+
+// Three honest clicks from one urn of 1 to 10, of 5, 3 and 2 tickets: one shuffle of the oracle
+// continued across them, two outputs a ticket, so they begin at 0, 10 and 16 and the last empties
+// the urn. edit changes the clicks before they are written.
+QByteArray urnRecord(const ClicksEdit &edit)
+{
+    Oracle oracle(seed);
+    const std::vector<int> shuffle = oracle.withoutRepetition(1, 10, 10);
+    DrawProtocol protocol(seed);
+    const std::size_t counts[] = { 5, 3, 2 };
+    std::vector<ProtocolClick> clicks;
+    std::size_t out = 0;
+    for (const std::size_t count : counts) {
+        ProtocolClick click;
+        click.time = QDateTime(QDate(2026, 12, 17), QTime(14, 5, 33));
+        click.kind = DrawKind::VonAbisB;
+        click.button = ProtocolClick::captionOf(DrawKind::VonAbisB);
+        click.anzahl = std::uint16_t(count);
+        click.a = 1;
+        click.b = 10;
+        click.mode = ProtocolClick::Mode::FromUrn;
+        click.position = 2 * out;
+        for (const ProtocolClick &before : clicks)
+            click.urnBefore.push_back(before.position);
+        click.lineCount = count;
+        for (std::size_t k = 0; k < count; ++k)
+            click.numbers.push_back(std::uint16_t(shuffle[out + k]));
+        out += count;
+        clicks.push_back(click);
+    }
+    edit(clicks);
+    for (const ProtocolClick &click : clicks)
+        protocol.append(click);
+    return written(protocol).toUtf8();
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(ClicksEdit)
 
 class TestProtocol : public QObject
 {
@@ -136,6 +173,9 @@ class TestProtocol : public QObject
 private slots:
     void recordIsWrittenAndReadBack();
     void urnFieldsAreReadBack();
+    void urnClicksNamedAreChecked_data();
+    void urnClicksNamedAreChecked();
+    void clickNamedOverAndOverIsRefusedBeforeItsUrn();
     void recordedClicksAreTheOraclesDraws();
     void unchangedRecordHolds();
     void alteredRecordFails_data();
@@ -199,6 +239,100 @@ void TestProtocol::urnFieldsAreReadBack()
     QVERIFY2(verdict.message.startsWith(QStringLiteral("Klick 2 (a bis b")),
         qPrintable(verdict.message));
     QCOMPARE(verdict.status, Status::Differs);
+}
+
+void TestProtocol::urnClicksNamedAreChecked_data()
+{
+    // A click from the urn may name only earlier clicks, each once and in the order drawn, and
+    // not more tickets than its range holds; the record that names them otherwise is no record,
+    // refused at the line that names them (line 38, the third click's) before any urn is built.
+    QTest::addColumn<ClicksEdit>("edit");
+    QTest::addColumn<Status>("status");
+    QTest::addColumn<QString>("message");
+    const auto naming = [](std::vector<std::uint64_t> positions) {
+        return ClicksEdit(
+            [positions](std::vector<ProtocolClick> &clicks) { clicks[2].urnBefore = positions; });
+    };
+    QTest::newRow("honest, the urn emptied")
+        << ClicksEdit([](std::vector<ProtocolClick> &) {}) << Status::Holds
+        << QStringLiteral("Das Protokoll stimmt: Alle 3 Klicks");
+    QTest::newRow("a click named twice")
+        << naming({ 0, 0 }) << Status::NotARecord
+        << QStringLiteral("Zeile 38: Stelle 0 steht zweimal; so wäre ein Los zweimal gezogen "
+                          "(Klick 3)");
+    QTest::newRow("the second named twice") << naming({ 0, 10, 10 }) << Status::NotARecord
+                                            << QStringLiteral("Zeile 38: Stelle 10 steht zweimal");
+    QTest::newRow("out of order") << naming({ 10, 0 }) << Status::NotARecord
+                                  << QStringLiteral("Zeile 38: Stelle 0 steht nach Stelle 10");
+    QTest::newRow("the click itself")
+        << naming({ 0, 10, 16 }) << Status::NotARecord
+        << QStringLiteral("Zeile 38: Stelle 16 liegt nicht vor diesem Klick, der an Stelle 16 "
+                          "beginnt (Klick 3)");
+    QTest::newRow("a later position")
+        << naming({ 0, 10, 18446744073709551615u }) << Status::NotARecord
+        << QStringLiteral("Zeile 38: Stelle 18446744073709551615 liegt nicht vor diesem Klick");
+    QTest::newRow("one ticket more than the urn holds")
+        << ClicksEdit([](std::vector<ProtocolClick> &clicks) { clicks[2].anzahl = 3; })
+        << Status::NotARecord
+        << QStringLiteral("Zeile 38: Mit den Losen der genannten Klicks wären 11 Lose gezogen, "
+                          "die Urne von 1 bis 10 hält nur 10 (Klick 3)");
+    QTest::newRow("a named click claiming more tickets")
+        << ClicksEdit([](std::vector<ProtocolClick> &clicks) {
+               clicks[1].lineCount = 18446744073709551615u;
+               clicks[1].numbers.resize(20);
+           })
+        << Status::NotARecord
+        << QStringLiteral("Zeile 40: Mit den Losen der genannten Klicks wären 18");
+    // Earlier positions where the record holds no click from the urn are the check's to judge.
+    QTest::newRow("a position no click begins at")
+        << naming({ 0, 7 }) << Status::Differs
+        << QStringLiteral("Klick 3 (a bis b, Protokollzeile 31): Vor ihm soll der Klick an "
+                          "Stelle 7");
+    QTest::newRow("a click left out") << naming({ 0 }) << Status::Differs
+                                      << QStringLiteral("Klick 3 (a bis b, Protokollzeile 31)");
+}
+
+void TestProtocol::urnClicksNamedAreChecked()
+{
+    QFETCH(ClicksEdit, edit);
+    QFETCH(Status, status);
+    QFETCH(QString, message);
+    const ProtocolVerifier::Verdict verdict = ProtocolVerifier::verify(urnRecord(edit));
+    QVERIFY2(verdict.message.startsWith(message), qPrintable(verdict.message));
+    QCOMPARE(verdict.status, status);
+}
+
+void TestProtocol::clickNamedOverAndOverIsRefusedBeforeItsUrn()
+{
+    // One honest click of 65,535 tickets, then one that names it 32,769 times: 66 KB that would
+    // put 2^31 tickets into the urn before comparing any of them.
+    DrawProtocol protocol = drawClicks(seed,
+        { { DrawKind::VonAbisB, 65535, 0, 65535, ProtocolClick::Mode::FromUrn },
+            { DrawKind::VonAbisB, 1, 0, 65535, ProtocolClick::Mode::FromUrn } });
+    std::vector<ProtocolClick> clicks = protocol.clicks();
+    clicks[1].urnBefore.assign(32769, 0);
+    DrawProtocol crafted(seed);
+    for (const ProtocolClick &click : clicks)
+        crafted.append(click);
+    const QByteArray record = written(crafted).toUtf8();
+    QVERIFY2(record.size() > 65000 && record.size() < 67000, QByteArray::number(record.size()));
+    const ProtocolVerifier::Verdict verdict = ProtocolVerifier::verify(record);
+    QVERIFY2(verdict.message.startsWith(
+                 QStringLiteral("Zeile 28: Stelle 0 steht zweimal; so wäre ein Los zweimal")),
+        qPrintable(verdict.message.left(200)));
+    QCOMPARE(verdict.status, Status::NotARecord);
+    // Read into a record without the reader's judgement, the check refuses it as well, before
+    // building the urn.
+    ProtocolReader::Result read;
+    read.namedClicks = 2;
+    read.protocol = crafted;
+    read.clickNumbers = { 1, 2 };
+    read.clickLines = { 7, 21 };
+    const ProtocolVerifier::Verdict direct = ProtocolVerifier::verify(read);
+    QVERIFY2(direct.message.startsWith(
+                 QStringLiteral("Klick 2 (a bis b, Protokollzeile 21): Mit den Losen der Klicks")),
+        qPrintable(direct.message.left(200)));
+    QCOMPARE(direct.status, Status::Differs);
 }
 
 void TestProtocol::recordedClicksAreTheOraclesDraws()
