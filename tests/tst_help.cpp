@@ -189,7 +189,8 @@ void TestHelp::everyAnchorLinkAndPictureExists()
     for (const Handbook::Section &section : Handbook::contents())
         targets << section.url;
     for (Handbook::Topic topic :
-        { Handbook::Topic::Window, Handbook::Topic::Lists, Handbook::Topic::Statistics })
+        { Handbook::Topic::Window, Handbook::Topic::Lists, Handbook::Topic::Statistics,
+            Handbook::Topic::BigDisplay })
         targets << Handbook::url(topic);
     const QRegularExpression link(QStringLiteral("<a href=\"([^\"]+)\""));
     const QRegularExpression picture(QStringLiteral("<img src=\"([^\"]+)\""));

@@ -354,14 +354,15 @@ class EndToEnd(unittest.TestCase):
             self.assertTrue(match, line)
             self.assertTrue(10 <= int(match.group(1)) <= 20, line)
 
-        # The list's Großanzeige: Space in it presses the button, and its name says the new line.
+        # The list's Großanzeige: Space in it draws one line, whatever the count says, and its
+        # name says the new line.
         self.choose_from_context_menu("Liste a bis b", "Großanzeige")
         display = wait_for(lambda: self.app.windows("Großanzeige – a bis b"),
                            what="the Großanzeige")[0]
         self.app.xdotool("windowfocus", "--sync", display)
         self.app.xdotool("key", "space")
-        lines = wait_for(lambda: (found := self.list_lines("Liste a bis b")) and len(found) == 8
-                         and found, what="four lines more")
+        lines = wait_for(lambda: (found := self.list_lines("Liste a bis b")) and len(found) == 5
+                         and found, what="one line more")
         counter, number = lines[-1].split(":  ")
         said = f"Großanzeige a bis b: {number}, Zeile {counter}"
         wait_for(lambda: self.find(lambda a: a.name == said), what=f"a window named {said!r}")
