@@ -97,7 +97,9 @@ BigDisplay::BigDisplay(NumberListModel *model, const QString &listCaption,
     connect(&hintFrame, &QTimer::timeout, this, [this] {
         if (hintOpacity() <= 0)
             hintFrame.stop();
-        update();
+        // The bottom margin, where the hint stands.
+        const int margin = int(std::min(width(), height()) * 0.03) + 2;
+        update(0, height() - margin, width(), margin);
     });
 
     connect(lines, &QAbstractItemModel::rowsInserted, this, [this] { follow(true); });
@@ -392,7 +394,8 @@ void BigDisplay::showEvent(QShowEvent *event)
         placed = true;
         placeOnScreen();
         shownFor.start();
-        hintFrame.start();
+        // It stands still until it fades.
+        QTimer::singleShot(hintMilliseconds, this, [this] { hintFrame.start(); });
     }
 }
 
