@@ -261,9 +261,9 @@ void BigDisplay::placeOnScreen()
     // The frame of the window it belongs to is the best guess of this one's before it has one.
     const QMargins frame = owner && owner->isVisible()
         ? QMargins(owner->geometry().left() - owner->frameGeometry().left(),
-              owner->geometry().top() - owner->frameGeometry().top(),
-              owner->frameGeometry().right() - owner->geometry().right(),
-              owner->frameGeometry().bottom() - owner->geometry().bottom())
+            owner->geometry().top() - owner->frameGeometry().top(),
+            owner->frameGeometry().right() - owner->geometry().right(),
+            owner->frameGeometry().bottom() - owner->geometry().bottom())
         : QMargins();
     QRect wanted(QPoint(), size());
     wanted.moveCenter(owner ? owner->geometry().center() : on->availableGeometry().center());
@@ -378,8 +378,8 @@ void BigDisplay::paintHint(QPainter &painter, const QRectF &area, qreal margin)
     if (opacity <= 0)
         return;
     // In the margin along the bottom, clear of the numbers drawn before.
-    const QRectF strip(area.left() + margin, area.bottom() - margin, area.width() - 2 * margin,
-        margin);
+    const QRectF strip(
+        area.left() + margin, area.bottom() - margin, area.width() - 2 * margin, margin);
     painter.save();
     painter.setOpacity(opacity);
     painter.setFont(fitted(font(), std::max<qreal>(9, margin * 0.8), hint(), strip.width()));

@@ -35,8 +35,8 @@ ScreenReaderStatus::ScreenReaderStatus(const QDBusConnection &connection, QObjec
         QStringLiteral("PropertiesChanged"), this,
         SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
     // The bus may start after the program, or start again: each time it comes, it is asked.
-    auto *watcher = new QDBusServiceWatcher(QLatin1String(service), bus,
-        QDBusServiceWatcher::WatchForOwnerChange, this);
+    auto *watcher = new QDBusServiceWatcher(
+        QLatin1String(service), bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
         [this](const QString &, const QString &, const QString &owner) {
             if (owner.isEmpty())
@@ -55,12 +55,13 @@ void ScreenReaderStatus::ask()
     // Asked, not started: a desktop without the bus has no screen reader to be told about.
     get.setAutoStartService(false);
     auto *answer = new QDBusPendingCallWatcher(bus.asyncCall(get), this);
-    connect(answer, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
-        const QDBusPendingReply<QDBusVariant> reply = *call;
-        // No bus, or one that does not know the property: no screen reader said it runs.
-        take(!reply.isError() && reply.value().variant().toBool());
-        call->deleteLater();
-    });
+    connect(
+        answer, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
+            const QDBusPendingReply<QDBusVariant> reply = *call;
+            // No bus, or one that does not know the property: no screen reader said it runs.
+            take(!reply.isError() && reply.value().variant().toBool());
+            call->deleteLater();
+        });
 }
 
 void ScreenReaderStatus::propertiesChanged(

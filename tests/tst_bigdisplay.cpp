@@ -3,11 +3,11 @@
 #include "contextmenu.h"
 #include "contrastcolors.h"
 #include "errorcollector.h"
+#include "handbook.h"
+#include "helpwindow.h"
 #include "listhistory.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
-#include "handbook.h"
-#include "helpwindow.h"
 #include "oracle.h"
 #include "protocolverifier.h"
 #include "protocolwriter.h"
@@ -354,8 +354,8 @@ void TestBigDisplay::keysAndClicksDrawOneLine()
     }
     QVERIFY(errorDialogs->messages.isEmpty());
     // Nothing wrote into the field.
-    QCOMPARE(form->findChild<QLineEdit *>(QStringLiteral("e_anzahl"))->text(),
-        QStringLiteral("60"));
+    QCOMPARE(
+        form->findChild<QLineEdit *>(QStringLiteral("e_anzahl"))->text(), QStringLiteral("60"));
     // Other keys draw nothing.
     QTest::keyClick(display, Qt::Key_A);
     QTest::keyClick(display, Qt::Key_Left);
@@ -391,9 +391,11 @@ void TestBigDisplay::eachListDrawsOneLineInItsMode_data()
                return std::vector { sum };
            })
         << 3 << 18;
-    QTest::newRow("dreistellig")
-        << QByteArray("ListBox3") << QString() << QStringLiteral("600")
-        << Expected([](Oracle &o) { return std::vector { o.below(900) + 100 }; }) << 100 << 999;
+    QTest::newRow("dreistellig") << QByteArray("ListBox3") << QString() << QStringLiteral("600")
+                                 << Expected([](Oracle &o) {
+                                        return std::vector { o.below(900) + 100 };
+                                    })
+                                 << 100 << 999;
     QTest::newRow("a bis b mit Wiederholung")
         << QByteArray("ListBox4") << QStringLiteral("mitWiederholung") << QStringLiteral("60")
         << Expected([](Oracle &o) { return std::vector { 1 + o.remainder(500) }; }) << 1 << 500;
@@ -404,8 +406,7 @@ void TestBigDisplay::eachListDrawsOneLineInItsMode_data()
         << QByteArray("ListBox4") << QStringLiteral("ohneZuruecklegen") << QStringLiteral("60")
         << Expected() << 1 << 500;
     QTest::newRow("solange bis 6: one run")
-        << QByteArray("ListBox5") << QString() << QStringLiteral("60")
-        << Expected([](Oracle &o) {
+        << QByteArray("ListBox5") << QString() << QStringLiteral("60") << Expected([](Oracle &o) {
                std::vector<int> run { o.below(6) + 1 };
                while (run.back() != 6)
                    run.push_back(o.below(6) + 1);
@@ -465,8 +466,8 @@ void TestBigDisplay::eachListDrawsOneLineInItsMode()
     const std::vector<ProtocolClick> &clicks = form->protocol().clicks();
     QCOMPARE(int(clicks.size()), presses);
     for (const ProtocolClick &click : clicks)
-        QCOMPARE(click.anzahl, list == "ListBox5" ? std::optional<std::uint16_t>()
-                                                  : std::optional<std::uint16_t>(1));
+        QCOMPARE(click.anzahl,
+            list == "ListBox5" ? std::optional<std::uint16_t>() : std::optional<std::uint16_t>(1));
     const QString record = ProtocolWriter::write(
         form->protocol(), ProtocolWriter::program(), QDateTime::currentDateTime());
     const ProtocolVerifier::Verdict verdict = ProtocolVerifier::verify(record.toUtf8());
@@ -491,10 +492,11 @@ void TestBigDisplay::aClickThatActivatesDrawsNothing()
     QTest::mouseClick(display, Qt::LeftButton, {}, QPoint(40, 40));
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     QCOMPARE(model->lineCount(), 0);
-    // As a window manager does it: the window activated on the press, the press handed on.
+    // As a window manager does it: the window activated on the press, the press handed on at
+    // once.
     display->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(display));
     QTest::mouseClick(display, Qt::LeftButton, {}, QPoint(40, 40));
+    QVERIFY(QTest::qWaitForWindowActive(display));
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     QCOMPARE(model->lineCount(), 0);
     // In front for a while, a click draws one line.
@@ -514,11 +516,12 @@ void TestBigDisplay::refusalsAreSaidInTheDisplay_data()
                                                  "Die Urne ist leer, alle 3 Lose sind gezogen.");
     QTest::newRow("a no number") << QStringLiteral("x") << QStringLiteral("9") << 0
                                  << QStringLiteral("„x“ im Feld a ist keine Zahl von 0 bis 65535.");
-    QTest::newRow("b past 65535")
-        << QStringLiteral("1") << QStringLiteral("70000") << 0
-        << QStringLiteral("„70000“ im Feld b ist keine Zahl von 0 bis 65535.");
-    QTest::newRow("both unusable: a first") << QString() << QStringLiteral("y") << 0
-                                            << QStringLiteral("„“ im Feld a ist keine Zahl von 0 bis 65535.");
+    QTest::newRow("b past 65535") << QStringLiteral("1") << QStringLiteral("70000") << 0
+                                  << QStringLiteral(
+                                         "„70000“ im Feld b ist keine Zahl von 0 bis 65535.");
+    QTest::newRow("both unusable: a first")
+        << QString() << QStringLiteral("y") << 0
+        << QStringLiteral("„“ im Feld a ist keine Zahl von 0 bis 65535.");
 }
 
 void TestBigDisplay::refusalsAreSaidInTheDisplay()
@@ -647,8 +650,7 @@ void TestBigDisplay::opensWholeOnItsScreen()
     const QSize designed(960, 600);
     const QSize border = frame.size() - display->size();
     QCOMPARE(display->width(), std::min(designed.width(), available.width() - border.width()));
-    QCOMPARE(
-        display->height(), std::min(designed.height(), available.height() - border.height()));
+    QCOMPARE(display->height(), std::min(designed.height(), available.height() - border.height()));
 }
 
 void TestBigDisplay::screenFitMovesNoFurtherThanItMust_data()
@@ -665,12 +667,10 @@ void TestBigDisplay::screenFitMovesNoFurtherThanItMust_data()
     QTest::newRow("frame past the right edge")
         << QRect(100, 100, 960, 600) << QMargins(5, 30, 5, 5) << QRect(0, 0, 1024, 768)
         << QRect(59, 100, 960, 600);
-    QTest::newRow("title bar above the top")
-        << QRect(60, 10, 900, 600) << QMargins(5, 30, 5, 5) << QRect(0, 0, 1024, 768)
-        << QRect(60, 30, 900, 600);
-    QTest::newRow("larger than the screen")
-        << QRect(200, 300, 960, 600) << QMargins() << QRect(0, 0, 800, 600)
-        << QRect(0, 0, 800, 600);
+    QTest::newRow("title bar above the top") << QRect(60, 10, 900, 600) << QMargins(5, 30, 5, 5)
+                                             << QRect(0, 0, 1024, 768) << QRect(60, 30, 900, 600);
+    QTest::newRow("larger than the screen") << QRect(200, 300, 960, 600) << QMargins()
+                                            << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600);
     QTest::newRow("scale 2 on full HD, with frame")
         << QRect(0, 0, 960, 600) << QMargins(1, 20, 1, 1) << QRect(0, 0, 960, 540)
         << QRect(1, 20, 958, 519);

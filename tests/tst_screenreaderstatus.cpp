@@ -101,8 +101,8 @@ void TestScreenReaderStatus::serve()
     QDBusConnection fake
         = QDBusConnection::connectToBus(address, QStringLiteral("fake%1").arg(round));
     QVERIFY(fake.isConnected());
-    QVERIFY(fake.registerObject(QLatin1String(ScreenReaderStatus::path), &status,
-        QDBusConnection::ExportAllProperties));
+    QVERIFY(fake.registerObject(
+        QLatin1String(ScreenReaderStatus::path), &status, QDBusConnection::ExportAllProperties));
     QVERIFY2(fake.registerService(QLatin1String(ScreenReaderStatus::service)),
         qPrintable(fake.lastError().message()));
 }

@@ -486,8 +486,7 @@ void Tfgenerator::drawOneLine(NumberList *list)
         try {
             readWord(e_a);
             field = e_b;
-        } catch (const EConvertError &) {
-        }
+        } catch (const EConvertError &) { }
         throw EConvertError(QStringLiteral("„%1“ im Feld %2 ist keine Zahl von 0 bis 65535.")
                                 .arg(field->text(), field == e_a ? u"a" : u"b")
                                 .toStdString());
