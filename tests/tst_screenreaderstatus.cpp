@@ -2,8 +2,11 @@
 #include "screenreaderstatus.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -44,6 +47,8 @@ private slots:
     void readsTheStatusAsItStands();
     void followsAScreenReaderStartingAndEnding();
     void asksAgainWhenTheBusComesBack();
+    // Last: the desktop's own launcher keeps the name until the test's bus ends.
+    void followsTheDesktopsOwnBusLauncher();
 
 private:
     // Serves status under the accessibility bus's name.
@@ -62,6 +67,11 @@ void TestScreenReaderStatus::initTestCase()
     const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     if (program.isEmpty())
         QSKIP("dbus-daemon is not installed");
+    // What the bus starts keeps its settings in memory: the desktop launcher of the last test
+    // stores the screen reader's state, and the user's settings stay as they are.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    daemon.setProcessEnvironment(environment);
     daemon.start(program,
         { QStringLiteral("--session"), QStringLiteral("--nofork"),
             QStringLiteral("--print-address") });
@@ -187,6 +197,34 @@ void TestScreenReaderStatus::asksAgainWhenTheBusComesBack()
     QTRY_VERIFY(watched.screenReaderEnabled());
     // Gone, it takes its screen reader with it.
     withdraw();
+    QTRY_VERIFY(!watched.screenReaderEnabled());
+}
+
+void TestScreenReaderStatus::followsTheDesktopsOwnBusLauncher()
+{
+    QDBusConnection starter
+        = QDBusConnection::connectToBus(address, QStringLiteral("fake%1").arg(round));
+    // at-spi2-core's launcher, started by the bus as a desktop's session starts it.
+    const QDBusReply<void> started
+        = starter.interface()->startService(QLatin1String(ScreenReaderStatus::service));
+    if (!started.isValid())
+        QSKIP("The accessibility bus launcher cannot be started here");
+    ScreenReaderStatus watched(
+        QDBusConnection::connectToBus(address, QStringLiteral("client%1").arg(round)));
+    QTRY_VERIFY(watched.known());
+    QVERIFY(!watched.screenReaderEnabled());
+    // What a screen reader does as it starts, and as it ends.
+    const auto setScreenReader = [&](bool on) {
+        QDBusMessage set = QDBusMessage::createMethodCall(
+            QLatin1String(ScreenReaderStatus::service), QLatin1String(ScreenReaderStatus::path),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+        set << QLatin1String(ScreenReaderStatus::interface) << QStringLiteral("ScreenReaderEnabled")
+            << QVariant::fromValue(QDBusVariant(on));
+        return starter.call(set).type() == QDBusMessage::ReplyMessage;
+    };
+    QVERIFY(setScreenReader(true));
+    QTRY_VERIFY(watched.screenReaderEnabled());
+    QVERIFY(setScreenReader(false));
     QTRY_VERIFY(!watched.screenReaderEnabled());
 }
 
