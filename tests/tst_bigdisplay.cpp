@@ -140,6 +140,9 @@ private:
 
 void TestBigDisplay::init()
 {
+    // Whatever runs on the desktop the tests are started from: no screen reader, unless a test
+    // says there is one.
+    BigDisplay::setScreenReaderForTesting(false);
     errorDialogs = std::make_unique<ErrorCollector>();
     form = std::make_unique<Tfgenerator>();
     form->show();
