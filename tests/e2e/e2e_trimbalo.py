@@ -1114,6 +1114,10 @@ class LoaderWithout(unittest.TestLoader):
 
 
 if __name__ == "__main__":
+    # The session's desktop settings are a fresh session's, kept in memory: what a screen reader
+    # run elsewhere left in the user's settings (the accessibility bus reads whether one runs
+    # from them) is not this session's.
+    os.environ["GSETTINGS_BACKEND"] = "memory"
     in_own_session()
     EXE = os.path.abspath(sys.argv.pop(1))
     arguments, left_out = [sys.argv[0]], []
