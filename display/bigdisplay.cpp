@@ -4,7 +4,10 @@
 #include "bigdisplayaccessible.h"
 #include "contrastcolors.h"
 #include "eventtrap.h"
+#include "helpwindow.h"
 #include "numberlistmodel.h"
+#include "screenfit.h"
+#include "screenreaderstatus.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -14,6 +17,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -55,13 +59,15 @@ QString previousText(const ShownDraw &draw)
 } // namespace
 
 BigDisplay::BigDisplay(NumberListModel *model, const QString &listCaption,
-    std::function<void()> pressButton, QWidget *parent)
+    std::function<void()> drawOneLine, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , lines(model)
     , caption(listCaption)
-    , press(std::move(pressButton))
+    , drawOne(std::move(drawOneLine))
 {
     BigDisplayAccessible::install();
+    // Asked now, so that the desktop has answered by the first draw.
+    ScreenReaderStatus::ofSession();
     setObjectName(QStringLiteral("bigDisplay"));
     setWindowTitle(QStringLiteral("Großanzeige – ") + caption);
     // Every pixel is painted, background first.
@@ -87,7 +93,18 @@ BigDisplay::BigDisplay(NumberListModel *model, const QString &listCaption,
     connect(&nextFrame, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     singleClick.setSingleShot(true);
     singleClick.setInterval(QApplication::doubleClickInterval());
-    connect(&singleClick, &QTimer::timeout, this, &BigDisplay::pressButton);
+    connect(&singleClick, &QTimer::timeout, this, &BigDisplay::press);
+    refusalTimer.setSingleShot(true);
+    refusalTimer.setInterval(refusalMilliseconds);
+    connect(&refusalTimer, &QTimer::timeout, this, &BigDisplay::dismissRefusal);
+    hintFrame.setInterval(50);
+    connect(&hintFrame, &QTimer::timeout, this, [this] {
+        if (hintOpacity() <= 0)
+            hintFrame.stop();
+        // The bottom margin, where the hint stands.
+        const int margin = int(std::min(width(), height()) * 0.03) + 2;
+        update(0, height() - margin, width(), margin);
+    });
 
     connect(lines, &QAbstractItemModel::rowsInserted, this, [this] { follow(true); });
     connect(lines, &QAbstractItemModel::rowsRemoved, this, [this] { follow(false); });
@@ -101,7 +118,25 @@ BigDisplay::~BigDisplay() = default;
 
 bool BigDisplay::screenReaderListens()
 {
-    return screenReaderForTesting.value_or(QAccessible::isActive());
+    if (screenReaderForTesting)
+        return *screenReaderForTesting;
+    return ScreenReaderStatus::ofSession().screenReaderEnabled();
+}
+
+QString BigDisplay::hint()
+{
+    return QStringLiteral("Leertaste oder Klick: ziehen  ·  F11 oder Doppelklick: Vollbild  ·  "
+                          "F1: Hilfe");
+}
+
+qreal BigDisplay::hintOpacity() const
+{
+    if (!shownFor.isValid())
+        return 1;
+    const qint64 past = shownFor.elapsed() - hintMilliseconds;
+    if (past <= 0)
+        return 1;
+    return std::max<qreal>(0, 1 - qreal(past) / hintFadeMilliseconds);
 }
 
 void BigDisplay::setScreenReaderForTesting(std::optional<bool> listening)
@@ -111,9 +146,11 @@ void BigDisplay::setScreenReaderForTesting(std::optional<bool> listening)
 
 void BigDisplay::describe()
 {
-    setAccessibleName(
-        QStringLiteral("Großanzeige ") + caption + QStringLiteral(": ") + draw.spokenText());
-    setAccessibleDescription(draw.urnText());
+    setAccessibleName(QStringLiteral("Großanzeige ") + caption + QStringLiteral(": ")
+        + (refused.isEmpty() ? draw.spokenText() : refused));
+    // The urn's count first, then how to draw.
+    const QString urn = draw.urnText();
+    setAccessibleDescription(urn.isEmpty() ? hint() : urn + QStringLiteral(". ") + hint());
 }
 
 QString BigDisplay::shownDigits() const
@@ -141,6 +178,9 @@ void BigDisplay::follow(bool drawn)
         return;
     draw = std::move(latest);
     summedKnown = false;
+    // What the list does now answers what was refused before.
+    refused.clear();
+    refusalTimer.stop();
     describe();
     if (QAccessible::isActive() && !draw.isEmpty()) {
         QAccessibleValueChangeEvent change(this, int(draw.number()));
@@ -181,10 +221,61 @@ void BigDisplay::rollOn()
     update();
 }
 
-void BigDisplay::pressButton()
+void BigDisplay::press()
 {
     singleClick.stop();
-    EventTrap::run(this, press);
+    if (!refused.isEmpty()) {
+        dismissRefusal();
+        return;
+    }
+    // The display is the boundary at which this draw runs: what it refuses is said here, large,
+    // and no dialog opens over the projector's picture.
+    try {
+        drawOne();
+    } catch (const std::bad_alloc &) {
+        refuse(QStringLiteral("Nicht genug Arbeitsspeicher"));
+    } catch (const std::exception &error) {
+        refuse(QString::fromUtf8(error.what()));
+    } catch (...) {
+        refuse(QStringLiteral("Unbekannter Fehler"));
+    }
+}
+
+void BigDisplay::refuse(const QString &message)
+{
+    refused = message;
+    rollTimer.stop();
+    refusalTimer.start();
+    describe();
+    update();
+}
+
+void BigDisplay::dismissRefusal()
+{
+    if (refused.isEmpty())
+        return;
+    refused.clear();
+    refusalTimer.stop();
+    describe();
+    update();
+}
+
+void BigDisplay::placeOnScreen()
+{
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen *on = owner ? owner->screen() : screen();
+    if (!on)
+        return;
+    // The frame of the window it belongs to is the best guess of this one's before it has one.
+    const QMargins frame = owner && owner->isVisible()
+        ? QMargins(owner->geometry().left() - owner->frameGeometry().left(),
+            owner->geometry().top() - owner->frameGeometry().top(),
+            owner->frameGeometry().right() - owner->geometry().right(),
+            owner->frameGeometry().bottom() - owner->geometry().bottom())
+        : QMargins();
+    QRect wanted(QPoint(), size());
+    wanted.moveCenter(owner ? owner->geometry().center() : on->availableGeometry().center());
+    setGeometry(ScreenFit::fit(wanted, frame, on->availableGeometry()));
 }
 
 void BigDisplay::toggleFullScreen()
@@ -207,6 +298,11 @@ void BigDisplay::paintEvent(QPaintEvent *)
     const QRectF area(rect());
     const qreal margin = std::min(area.width(), area.height()) * 0.03;
     const QRectF inner = area.adjusted(margin, margin, -margin, -margin);
+    paintHint(painter, area, margin);
+    if (!refused.isEmpty()) {
+        paintRefusal(painter, inner);
+        return;
+    }
     if (draw.isEmpty()) {
         const QString placeholder = QStringLiteral("Noch keine Zahl gezogen");
         painter.setFont(fitted(font(), area.height() * 0.07, placeholder, inner.width()));
@@ -267,6 +363,50 @@ void BigDisplay::paintEvent(QPaintEvent *)
         painter, digits, QRectF(left + height * die, topY, width, height), colors.ink, ratio);
 }
 
+void BigDisplay::paintRefusal(QPainter &painter, const QRectF &inner)
+{
+    // As large as the window lets the whole message be, in lines across it.
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    QFont large = font();
+    qreal size = inner.height() * 0.12;
+    for (;;) {
+        large.setPixelSize(std::max(1, int(size)));
+        const QRectF needed = QFontMetricsF(large).boundingRect(inner, flags, refused);
+        if (size <= 8 || (needed.width() <= inner.width() && needed.height() <= inner.height()))
+            break;
+        size *= 0.9;
+    }
+    painter.setFont(large);
+    painter.drawText(inner, flags, refused);
+}
+
+void BigDisplay::paintHint(QPainter &painter, const QRectF &area, qreal margin)
+{
+    const qreal opacity = hintOpacity();
+    if (opacity <= 0)
+        return;
+    // In the margin along the bottom, clear of the numbers drawn before.
+    const QRectF strip(
+        area.left() + margin, area.bottom() - margin, area.width() - 2 * margin, margin);
+    painter.save();
+    painter.setOpacity(opacity);
+    painter.setFont(fitted(font(), std::max<qreal>(9, margin * 0.8), hint(), strip.width()));
+    painter.drawText(strip, Qt::AlignCenter, hint());
+    painter.restore();
+}
+
+void BigDisplay::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!placed) {
+        placed = true;
+        placeOnScreen();
+        shownFor.start();
+        // It stands still until it fades.
+        QTimer::singleShot(hintMilliseconds, this, [this] { hintFrame.start(); });
+    }
+}
+
 void BigDisplay::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
@@ -275,9 +415,13 @@ void BigDisplay::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Enter:
     case Qt::Key_PageDown:
     case Qt::Key_Right:
-        // A held key presses once, as a held button does.
+        // A held key draws once, as a held button does.
         if (!event->isAutoRepeat())
-            pressButton();
+            press();
+        event->accept();
+        return;
+    case Qt::Key_F1:
+        EventTrap::run(this, [] { HelpWindow::open(Handbook::Topic::BigDisplay); });
         event->accept();
         return;
     case Qt::Key_F11:
@@ -297,6 +441,18 @@ void BigDisplay::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+void BigDisplay::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    pressHeld = true;
+    pressActivates = !isActiveWindow()
+        || (activated.isValid() && activated.elapsed() < activationMilliseconds);
+}
+
 void BigDisplay::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
@@ -304,8 +460,14 @@ void BigDisplay::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     event->accept();
+    pressHeld = false;
     if (releaseEndsDoubleClick) {
         releaseEndsDoubleClick = false;
+        return;
+    }
+    // The click that brought the window to the front only did that.
+    if (pressActivates) {
+        pressActivates = false;
         return;
     }
     // A double click toggles full screen and draws nothing, so a click waits to see whether a
@@ -343,6 +505,14 @@ void BigDisplay::changeEvent(QEvent *event)
     switch (event->type()) {
     case QEvent::WindowStateChange:
         fullScreen->setChecked(isFullScreen());
+        break;
+    case QEvent::ActivationChange:
+        if (isActiveWindow()) {
+            activated.start();
+            // Activated while the button is held: by that press.
+            if (pressHeld)
+                pressActivates = true;
+        }
         break;
     case QEvent::PaletteChange:
     case QEvent::FontChange:

@@ -88,6 +88,8 @@ QUrl Handbook::url(Topic topic)
         return page("listen.html#menue");
     case Topic::Statistics:
         return page("statistik.html");
+    case Topic::BigDisplay:
+        return page("publikum.html#grossanzeige");
     }
     return start();
 }

@@ -12,8 +12,8 @@ class Handbook
 {
 public:
     // Where the help is asked for: F1 in the main window, "Hilfe" in a list's context menu, the
-    // "Hilfe" button of the statistics window.
-    enum class Topic { Window, Lists, Statistics };
+    // "Hilfe" button of the statistics window, F1 in the Großanzeige.
+    enum class Topic { Window, Lists, Statistics, BigDisplay };
 
     struct Section
     {

@@ -3,12 +3,17 @@
 #include "contextmenu.h"
 #include "contrastcolors.h"
 #include "errorcollector.h"
+#include "handbook.h"
+#include "helpwindow.h"
 #include "listhistory.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
 #include "oracle.h"
+#include "protocolverifier.h"
+#include "protocolwriter.h"
 #include "random.h"
 #include "savedialog.h"
+#include "screenfit.h"
 #include "tfgenerator.h"
 
 #include <QAccessible>
@@ -18,9 +23,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <functional>
 #include <memory>
@@ -98,10 +105,19 @@ private slots:
     void followsClearingAndUndo();
     void anUrnCountsItsTickets();
     void anOpenedUrnSaysWhatIsLeft();
-    void keysAndClicksPressTheButton_data();
-    void keysAndClicksPressTheButton();
-    void badTextShowsTheButtonsErrorDialog_data();
-    void badTextShowsTheButtonsErrorDialog();
+    void keysAndClicksDrawOneLine_data();
+    void keysAndClicksDrawOneLine();
+    void eachListDrawsOneLineInItsMode_data();
+    void eachListDrawsOneLineInItsMode();
+    void aClickThatActivatesDrawsNothing();
+    void refusalsAreSaidInTheDisplay_data();
+    void refusalsAreSaidInTheDisplay();
+    void f1OpensTheHandbookAtTheDisplaysPage();
+    void aHintSaysHowToDrawAndFades();
+    void opensWholeOnItsScreen_data();
+    void opensWholeOnItsScreen();
+    void screenFitMovesNoFurtherThanItMust_data();
+    void screenFitMovesNoFurtherThanItMust();
     void fullScreenToggles_data();
     void fullScreenToggles();
     void digitsAreAtLeastHalfTheHeight_data();
@@ -119,6 +135,8 @@ private:
     void setField(const char *name, const QString &text);
     void click(const char *button);
     QImage grab(BigDisplay *display);
+    // Clicks display as a user does who looks at it: it has long been the active window.
+    void clickInFront(BigDisplay *display);
 
     std::unique_ptr<ErrorCollector> errorDialogs;
     std::unique_ptr<Tfgenerator> form;
@@ -126,6 +144,9 @@ private:
 
 void TestBigDisplay::init()
 {
+    // Whatever runs on the desktop the tests are started from: no screen reader, unless a test
+    // says there is one.
+    BigDisplay::setScreenReaderForTesting(false);
     errorDialogs = std::make_unique<ErrorCollector>();
     form = std::make_unique<Tfgenerator>();
     form->show();
@@ -136,6 +157,8 @@ void TestBigDisplay::init()
 void TestBigDisplay::cleanup()
 {
     BigDisplay::setScreenReaderForTesting(std::nullopt);
+    if (HelpWindow::current())
+        delete HelpWindow::current();
     form.reset();
     errorDialogs.reset();
 }
@@ -167,6 +190,14 @@ void TestBigDisplay::click(const char *button)
 QImage TestBigDisplay::grab(BigDisplay *display)
 {
     return display->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void TestBigDisplay::clickInFront(BigDisplay *display)
+{
+    display->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(display));
+    QTest::qWait(BigDisplay::activationMilliseconds + 50);
+    QTest::mouseClick(display, Qt::LeftButton, {}, QPoint(40, 40));
 }
 
 void TestBigDisplay::opensOncePerListFromItsMenu_data()
@@ -282,14 +313,16 @@ void TestBigDisplay::anUrnCountsItsTickets()
     BigDisplay *display = open("ListBox4");
     click("b_vonabisb");
     QCOMPARE(display->shown().counterText(), QStringLiteral("Los 3 von 500"));
-    setField("e_anzahl", QStringLiteral("4"));
+    // The display draws one ticket, whatever the count says.
+    setField("e_anzahl", QStringLiteral("60"));
     QTest::keyClick(display, Qt::Key_Space);
-    QCOMPARE(display->shown().counterText(), QStringLiteral("Los 7 von 500"));
-    QVERIFY(display->accessibleName().endsWith(QStringLiteral(", Los 7 von 500")));
+    QCOMPARE(display->shown().counterText(), QStringLiteral("Los 4 von 500"));
+    QVERIFY(display->accessibleName().endsWith(QStringLiteral(", Los 4 von 500")));
     // Undone, the urn holds the ticket again, and the counter goes back with it.
     form->history()->undo();
     QCOMPARE(display->shown().counterText(), QStringLiteral("Los 3 von 500"));
     // Drawn with putting back, lines count as lines again.
+    setField("e_anzahl", QStringLiteral("4"));
     form->findChild<QAction *>(QStringLiteral("mitWiederholung"))->trigger();
     click("b_vonabisb");
     QCOMPARE(display->shown().counterText(), QStringLiteral("Zeile 4"));
@@ -305,7 +338,7 @@ void TestBigDisplay::anOpenedUrnSaysWhatIsLeft()
     BigDisplay *display = open("ListBox4");
     QVERIFY(display);
     QCOMPARE(display->shown().urnText(), QStringLiteral("Noch 5 von 10 Losen"));
-    QCOMPARE(display->accessibleDescription(), QStringLiteral("Noch 5 von 10 Losen"));
+    QCOMPARE(display->accessibleDescription(), QStringLiteral("Noch 5 von 10 Losen. ") + BigDisplay::hint());
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Tombola.csv"));
     SaveDialog::setChooserForTesting([path](QFileDialog &) { return path; });
@@ -316,19 +349,19 @@ void TestBigDisplay::anOpenedUrnSaysWhatIsLeft()
     SaveDialog::setChooserForTesting({});
     QCOMPARE(display->shown().counterText(), QStringLiteral("Los 5 von 10"));
     QCOMPARE(display->shown().urnText(), QStringLiteral("Noch 5 von 10 Losen"));
-    QCOMPARE(display->accessibleDescription(), QStringLiteral("Noch 5 von 10 Losen"));
+    QCOMPARE(display->accessibleDescription(), QStringLiteral("Noch 5 von 10 Losen. ") + BigDisplay::hint());
     // Filled anew, the urn holds all ten again; the ticket shown stays the fifth of its urn.
     chooseFromContextMenu(list("ListBox4"), QStringLiteral("Ohne Zurücklegen"));
     QCOMPARE(display->shown().counterText(), QStringLiteral("Los 5 von 10"));
     QCOMPARE(display->shown().urnText(), QString());
-    QCOMPARE(display->accessibleDescription(), QString());
+    QCOMPARE(display->accessibleDescription(), BigDisplay::hint());
     setField("e_anzahl", QStringLiteral("1"));
     click("b_vonabisb");
     QCOMPARE(display->shown().counterText(), QStringLiteral("Los 1 von 10"));
     QCOMPARE(display->shown().urnText(), QStringLiteral("Noch 9 von 10 Losen"));
 }
 
-void TestBigDisplay::keysAndClicksPressTheButton_data()
+void TestBigDisplay::keysAndClicksDrawOneLine_data()
 {
     QTest::addColumn<int>("key");
     QTest::newRow("Space") << int(Qt::Key_Space);
@@ -339,67 +372,363 @@ void TestBigDisplay::keysAndClicksPressTheButton_data()
     QTest::newRow("left click") << 0;
 }
 
-void TestBigDisplay::keysAndClicksPressTheButton()
+void TestBigDisplay::keysAndClicksDrawOneLine()
 {
     QFETCH(int, key);
-    setField("e_anzahl", QStringLiteral("4"));
+    // The count left from the lesson plays no part in the display.
+    setField("e_anzahl", QStringLiteral("60"));
     BigDisplay *display = open("ListBox3");
     QVERIFY(display);
     NumberListModel *model = list("ListBox3")->lines();
     Oracle oracle(seed);
-    for (int presses = 1; presses <= 2; ++presses) {
+    for (int presses = 1; presses <= 3; ++presses) {
         if (key == 0)
-            QTest::mouseClick(display, Qt::LeftButton, {}, QPoint(40, 40));
+            clickInFront(display);
         else
             QTest::keyClick(display, Qt::Key(key));
-        // A click waits for the time of a double click before it presses.
-        QTRY_COMPARE(model->lineCount(), 4 * presses);
-        for (int row = 4 * (presses - 1); row < 4 * presses; ++row)
-            QCOMPARE(int(model->store().numberAt(row)), oracle.below(900) + 100);
-        QCOMPARE(display->shownDigits(), QString::number(model->store().numberAt(4 * presses - 1)));
+        // A click waits for the time of a double click before it draws.
+        QTRY_COMPARE(model->lineCount(), presses);
+        QCOMPARE(int(model->store().numberAt(presses - 1)), oracle.below(900) + 100);
+        QCOMPARE(display->shownDigits(), QString::number(model->store().numberAt(presses - 1)));
+        QCOMPARE(display->shown().counterText(), QStringLiteral("Zeile 1"));
     }
     QVERIFY(errorDialogs->messages.isEmpty());
+    // Nothing wrote into the field.
+    QCOMPARE(
+        form->findChild<QLineEdit *>(QStringLiteral("e_anzahl"))->text(), QStringLiteral("60"));
     // Other keys draw nothing.
     QTest::keyClick(display, Qt::Key_A);
     QTest::keyClick(display, Qt::Key_Left);
-    QCOMPARE(model->lineCount(), 8);
+    QCOMPARE(model->lineCount(), 3);
+    // The button still draws its count.
+    click("b_nurdreistellig");
+    QCOMPARE(model->lineCount(), 63);
 }
 
-void TestBigDisplay::badTextShowsTheButtonsErrorDialog_data()
+void TestBigDisplay::eachListDrawsOneLineInItsMode_data()
 {
     QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("count");
-    QTest::addColumn<QString>("a");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("count") << QByteArray("ListBox2") << QStringLiteral("7a") << QStringLiteral("1")
-                           << QStringLiteral("\"7a\" is an invalid integer.");
-    QTest::newRow("bound") << QByteArray("ListBox4") << QStringLiteral("3")
-                           << QStringLiteral("70000")
-                           << QStringLiteral("\"70000\" is not between 0 and 65535.");
+    // Each press's lines from the oracle, as the list's button maps the generator's outputs;
+    // an empty answer where the mapping is the urn's, checked by its range instead.
+    using Expected = std::function<std::vector<int>(Oracle &)>;
+    QTest::addColumn<Expected>("expected");
+    QTest::addColumn<int>("lowest");
+    QTest::addColumn<int>("highest");
+    QTest::newRow("0 bis 10") << QByteArray("ListBox1") << QString() << QStringLiteral("60")
+                              << Expected([](Oracle &o) { return std::vector { o.below(11) }; })
+                              << 0 << 10;
+    QTest::newRow("Würfelzahlen, count no number")
+        << QByteArray("ListBox2") << QString() << QStringLiteral("7a")
+        << Expected([](Oracle &o) { return std::vector { o.below(6) + 1 }; }) << 1 << 6;
+    QTest::newRow("3 Würfel je Zeile: one sum")
+        << QByteArray("ListBox2") << QStringLiteral("wuerfel3") << QStringLiteral("60")
+        << Expected([](Oracle &o) {
+               int sum = 0;
+               for (int k = 0; k < 3; ++k)
+                   sum += o.below(6) + 1;
+               return std::vector { sum };
+           })
+        << 3 << 18;
+    QTest::newRow("dreistellig") << QByteArray("ListBox3") << QString() << QStringLiteral("600")
+                                 << Expected([](Oracle &o) {
+                                        return std::vector { o.below(900) + 100 };
+                                    })
+                                 << 100 << 999;
+    QTest::newRow("a bis b mit Wiederholung")
+        << QByteArray("ListBox4") << QStringLiteral("mitWiederholung") << QStringLiteral("60")
+        << Expected([](Oracle &o) { return std::vector { 1 + o.remainder(500) }; }) << 1 << 500;
+    QTest::newRow("a bis b ohne Wiederholung, count past the range")
+        << QByteArray("ListBox4") << QStringLiteral("ohneWiederholung") << QStringLiteral("600")
+        << Expected([](Oracle &o) { return o.withoutRepetition(1, 500, 1); }) << 1 << 500;
+    QTest::newRow("a bis b ohne Zurücklegen")
+        << QByteArray("ListBox4") << QStringLiteral("ohneZuruecklegen") << QStringLiteral("60")
+        << Expected() << 1 << 500;
+    QTest::newRow("solange bis 6: one run")
+        << QByteArray("ListBox5") << QString() << QStringLiteral("60") << Expected([](Oracle &o) {
+               std::vector<int> run { o.below(6) + 1 };
+               while (run.back() != 6)
+                   run.push_back(o.below(6) + 1);
+               return run;
+           })
+        << 1 << 6;
 }
 
-void TestBigDisplay::badTextShowsTheButtonsErrorDialog()
+void TestBigDisplay::eachListDrawsOneLineInItsMode()
 {
     QFETCH(QByteArray, list);
+    QFETCH(QString, option);
     QFETCH(QString, count);
-    QFETCH(QString, a);
-    QFETCH(QString, message);
+    using Expected = std::function<std::vector<int>(Oracle &)>;
+    QFETCH(Expected, expected);
+    QFETCH(int, lowest);
+    QFETCH(int, highest);
+    setField("e_a", QStringLiteral("1"));
+    setField("e_b", QStringLiteral("500"));
     setField("e_anzahl", count);
-    setField("e_a", a);
-    setField("e_b", QStringLiteral("9"));
+    if (!option.isEmpty())
+        form->findChild<QAction *>(option)->trigger();
     BigDisplay *display = open(list.constData());
+    const NumberListModel *model = this->list(list.constData())->lines();
+    Oracle oracle(seed);
+    std::vector<int> drawn;
+    std::vector<int> pressLines;
+    constexpr int presses = 4;
+    for (int press = 0; press < presses; ++press) {
+        const int before = model->lineCount();
+        QTest::keyClick(display, Qt::Key_Space);
+        QVERIFY2(display->refusal().isEmpty(), qPrintable(display->refusal()));
+        const int lines = model->lineCount() - before;
+        pressLines.push_back(lines);
+        std::vector<int> numbers;
+        for (int row = before; row < model->lineCount(); ++row)
+            numbers.push_back(model->store().numberAt(row));
+        if (expected)
+            QCOMPARE(numbers, expected(oracle));
+        else
+            QCOMPARE(lines, 1);
+        for (const int number : numbers)
+            QVERIFY(number >= lowest && number <= highest);
+        drawn.insert(drawn.end(), numbers.begin(), numbers.end());
+        QCOMPARE(display->shownDigits(), QString::number(numbers.back()));
+    }
+    if (!expected) {
+        // Tickets from the urn come out once.
+        std::ranges::sort(drawn);
+        QVERIFY(std::ranges::adjacent_find(drawn) == drawn.end());
+        QCOMPARE(display->shown().counterText(), QStringLiteral("Los 4 von 500"));
+    }
+    QVERIFY(errorDialogs->messages.isEmpty());
+    QCOMPARE(form->findChild<QLineEdit *>(QStringLiteral("e_anzahl"))->text(), count);
+    // Each press is a click of the record, of one line (a run of "solange bis 6" reads no
+    // count), and the record holds when it is drawn again.
+    const std::vector<ProtocolClick> &clicks = form->protocol().clicks();
+    QCOMPARE(int(clicks.size()), presses);
+    for (const ProtocolClick &click : clicks)
+        QCOMPARE(click.anzahl,
+            list == "ListBox5" ? std::optional<std::uint16_t>() : std::optional<std::uint16_t>(1));
+    const QString record = ProtocolWriter::write(
+        form->protocol(), ProtocolWriter::program(), QDateTime::currentDateTime());
+    const ProtocolVerifier::Verdict verdict = ProtocolVerifier::verify(record.toUtf8());
+    QVERIFY2(verdict.status == ProtocolVerifier::Status::Holds, qPrintable(verdict.message));
+    // And a step of the history: an undo takes back the last press's lines alone.
+    const int all = model->lineCount();
+    form->history()->undo();
+    QCOMPARE(model->lineCount(), all - pressLines.back());
+}
+
+void TestBigDisplay::aClickThatActivatesDrawsNothing()
+{
+    setField("e_anzahl", QStringLiteral("600"));
+    BigDisplay *display = open("ListBox1");
+    const NumberListModel *model = list("ListBox1")->lines();
+    // Another program's window in front: a click on the display only brings it there.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!display->isActiveWindow());
+    QTest::mouseClick(display, Qt::LeftButton, {}, QPoint(40, 40));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QCOMPARE(model->lineCount(), 0);
+    // As a window manager does it: the window activated on the press, the press handed on at
+    // once.
+    display->activateWindow();
+    QTest::mouseClick(display, Qt::LeftButton, {}, QPoint(40, 40));
+    QVERIFY(QTest::qWaitForWindowActive(display));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QCOMPARE(model->lineCount(), 0);
+    // In front for a while, a click draws one line.
+    clickInFront(display);
+    QTRY_COMPARE(model->lineCount(), 1);
+    QVERIFY(errorDialogs->messages.isEmpty());
+}
+
+void TestBigDisplay::refusalsAreSaidInTheDisplay_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("drawnBefore");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("urn empty") << QStringLiteral("1") << QStringLiteral("3") << 3
+                               << QStringLiteral("Ohne Zurücklegen lässt sich nicht 1 Los ziehen: "
+                                                 "Die Urne ist leer, alle 3 Lose sind gezogen.");
+    QTest::newRow("a no number") << QStringLiteral("x") << QStringLiteral("9") << 0
+                                 << QStringLiteral("„x“ im Feld a ist keine Zahl von 0 bis 65535.");
+    QTest::newRow("b past 65535") << QStringLiteral("1") << QStringLiteral("70000") << 0
+                                  << QStringLiteral(
+                                         "„70000“ im Feld b ist keine Zahl von 0 bis 65535.");
+    QTest::newRow("both unusable: a first")
+        << QString() << QStringLiteral("y") << 0
+        << QStringLiteral("„“ im Feld a ist keine Zahl von 0 bis 65535.");
+}
+
+void TestBigDisplay::refusalsAreSaidInTheDisplay()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, drawnBefore);
+    QFETCH(QString, message);
+    setField("e_a", a);
+    setField("e_b", b);
+    setField("e_anzahl", QString::number(drawnBefore));
+    form->findChild<QAction *>(QStringLiteral("ohneZuruecklegen"))->trigger();
+    if (drawnBefore > 0)
+        click("b_vonabisb");
+    BigDisplay *display = open("ListBox4");
+    display->resize(800, 600);
+    const NumberListModel *model = list("ListBox4")->lines();
+    const QImage shownBefore = grab(display);
+    const GeneratorPosition before = CurrentPosition();
     QTest::keyClick(display, Qt::Key_Space);
-    QCOMPARE(errorDialogs->messages, QStringList { message });
-    QCOMPARE(this->list(list.constData())->lines()->lineCount(), 0);
-    QVERIFY(display->shown().isEmpty());
-    // Nothing was drawn: the next press starts the seed's sequence.
-    setField("e_anzahl", QStringLiteral("1"));
+    // No dialog over the projector's picture: the display says it, and a screen reader hears it.
+    QCOMPARE(errorDialogs->messages, QStringList());
+    QCOMPARE(display->refusal(), message);
+    QVERIFY(display->accessibleName().endsWith(QStringLiteral(": ") + message));
+    QCOMPARE(model->lineCount(), drawnBefore);
+    QCOMPARE(CurrentPosition().outputs, before.outputs);
+    // Large: its letters are taller than the counter's band.
+    const QImage refused = grab(display);
+    QVERIFY(refused != shownBefore);
+    const Band ink = tallestInk(refused);
+    QVERIFY2(ink.height > 600 * 0.09, qPrintable(QString::number(ink.height)));
+    // The next press takes it away and draws nothing.
+    QTest::keyClick(display, Qt::Key_Space);
+    QCOMPARE(display->refusal(), QString());
+    QCOMPARE(model->lineCount(), drawnBefore);
+    QVERIFY(!display->accessibleName().contains(message));
+    // With bounds it can use, it draws from the generator where the refusal left it.
     setField("e_a", QStringLiteral("1"));
     setField("e_b", QStringLiteral("6"));
+    form->findChild<QAction *>(QStringLiteral("mitWiederholung"))->trigger();
     QTest::keyClick(display, Qt::Key_Space);
+    QCOMPARE(model->lineCount(), drawnBefore + 1);
     Oracle oracle(seed);
-    const int expected = list == "ListBox2" ? oracle.below(6) + 1 : 1 + oracle.remainder(6);
-    QCOMPARE(display->shownDigits(), QString::number(expected));
+    oracle.skip(before.outputs);
+    QCOMPARE(display->shownDigits(), QString::number(1 + oracle.remainder(6)));
+    // A refusal also goes when the list changes.
+    setField("e_a", QStringLiteral("z"));
+    QTest::keyClick(display, Qt::Key_Space);
+    QVERIFY(!display->refusal().isEmpty());
+    click("b_loeschen");
+    QCOMPARE(display->refusal(), QString());
+    QCOMPARE(errorDialogs->messages, QStringList());
+}
+
+void TestBigDisplay::f1OpensTheHandbookAtTheDisplaysPage()
+{
+    BigDisplay *display = open("ListBox2");
+    QVERIFY(!HelpWindow::current());
+    QTest::keyClick(display, Qt::Key_F1);
+    QVERIFY(HelpWindow::current());
+    QCOMPARE(HelpWindow::current()->browser()->source(),
+        QUrl(QStringLiteral("qrc:/handbuch/publikum.html#grossanzeige")));
+    QCOMPARE(list("ListBox2")->lines()->lineCount(), 0);
+}
+
+void TestBigDisplay::aHintSaysHowToDrawAndFades()
+{
+    const QString hint = BigDisplay::hint();
+    for (const char *word : { "Leertaste", "Klick", "F11", "Doppelklick" })
+        QVERIFY2(hint.contains(QLatin1String(word)), word);
+    BigDisplay *display = open("ListBox1");
+    display->resize(800, 600);
+    QCOMPARE(display->accessibleDescription(), hint);
+    // A line in the bottom margin, and nothing there once it has faded.
+    const auto bottomInk = [&] {
+        const QImage image = grab(display);
+        const int margin = int(600 * 0.03);
+        QImage strip = image.copy(0, image.height() - margin * int(display->devicePixelRatio()),
+            image.width(), margin * int(display->devicePixelRatio()));
+        const QRgb background = image.pixel(0, 0);
+        int inked = 0;
+        for (int y = 0; y < strip.height(); ++y)
+            for (int x = 0; x < strip.width(); ++x)
+                inked += strip.pixel(x, y) != background;
+        return inked;
+    };
+    QCOMPARE(display->hintOpacity(), 1.0);
+    QVERIFY(bottomInk() > 50);
+    QTRY_VERIFY_WITH_TIMEOUT(display->hintOpacity() == 0,
+        BigDisplay::hintMilliseconds + BigDisplay::hintFadeMilliseconds + 2000);
+    QCOMPARE(bottomInk(), 0);
+}
+
+void TestBigDisplay::opensWholeOnItsScreen_data()
+{
+    // Where the main window stands when the display opens, against the screen's corners.
+    QTest::addColumn<QString>("place");
+    QTest::newRow("where the window opens") << QString();
+    QTest::newRow("window at the bottom right") << QStringLiteral("bottom right");
+    QTest::newRow("window at the top left") << QStringLiteral("top left");
+}
+
+void TestBigDisplay::opensWholeOnItsScreen()
+{
+    QFETCH(QString, place);
+    const QRect available = form->screen()->availableGeometry();
+    if (place == QLatin1String("bottom right"))
+        form->move(available.right() - 200, available.bottom() - 150);
+    else if (place == QLatin1String("top left"))
+        form->move(available.topLeft());
+    BigDisplay *display = open("ListBox2");
+    QVERIFY(display);
+    QTRY_VERIFY(display->isVisible());
+    const QRect frame = display->frameGeometry();
+    QVERIFY2(available.contains(frame),
+        qPrintable(QStringLiteral("%1,%2 %3×%4 on %5,%6 %7×%8")
+                       .arg(frame.x())
+                       .arg(frame.y())
+                       .arg(frame.width())
+                       .arg(frame.height())
+                       .arg(available.x())
+                       .arg(available.y())
+                       .arg(available.width())
+                       .arg(available.height())));
+    // The designed size where the screen holds it, else as much of it as the screen does.
+    const QSize designed(960, 600);
+    const QSize border = frame.size() - display->size();
+    QCOMPARE(display->width(), std::min(designed.width(), available.width() - border.width()));
+    QCOMPARE(display->height(), std::min(designed.height(), available.height() - border.height()));
+}
+
+void TestBigDisplay::screenFitMovesNoFurtherThanItMust_data()
+{
+    QTest::addColumn<QRect>("wanted");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("fitted");
+    const QRect fullHd(0, 0, 1920, 1080);
+    QTest::newRow("fits") << QRect(100, 100, 960, 600) << QMargins(2, 30, 2, 2) << fullHd
+                          << QRect(100, 100, 960, 600);
+    QTest::newRow("below the bottom")
+        << QRect(100, 600, 960, 600) << QMargins() << fullHd << QRect(100, 480, 960, 600);
+    QTest::newRow("frame past the right edge")
+        << QRect(100, 100, 960, 600) << QMargins(5, 30, 5, 5) << QRect(0, 0, 1024, 768)
+        << QRect(59, 100, 960, 600);
+    QTest::newRow("title bar above the top") << QRect(60, 10, 900, 600) << QMargins(5, 30, 5, 5)
+                                             << QRect(0, 0, 1024, 768) << QRect(60, 30, 900, 600);
+    QTest::newRow("larger than the screen") << QRect(200, 300, 960, 600) << QMargins()
+                                            << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600);
+    QTest::newRow("scale 2 on full HD, with frame")
+        << QRect(0, 0, 960, 600) << QMargins(1, 20, 1, 1) << QRect(0, 0, 960, 540)
+        << QRect(1, 20, 958, 519);
+    QTest::newRow("above and left of the screen")
+        << QRect(-300, -50, 400, 300) << QMargins() << QRect(0, 0, 1024, 768)
+        << QRect(0, 0, 400, 300);
+    QTest::newRow("second screen, panel on top")
+        << QRect(1800, 0, 960, 600) << QMargins() << QRect(1920, 32, 1024, 736)
+        << QRect(1920, 32, 960, 600);
+}
+
+void TestBigDisplay::screenFitMovesNoFurtherThanItMust()
+{
+    QFETCH(QRect, wanted);
+    QFETCH(QMargins, frame);
+    QFETCH(QRect, available);
+    QFETCH(QRect, fitted);
+    QCOMPARE(ScreenFit::fit(wanted, frame, available), fitted);
 }
 
 void TestBigDisplay::fullScreenToggles_data()
@@ -587,14 +916,14 @@ void TestBigDisplay::theRollNeverChangesTheNumber()
     QTest::keyClick(display, Qt::Key_Space);
     QVERIFY(!display->isRolling());
     suspense->setChecked(true);
+    // Each press draws one number, of two outputs.
     Oracle oracle(seed);
-    oracle.skip(4);
+    oracle.skip(2);
     for (int presses = 0; presses < 3; ++presses) {
         QTest::keyClick(display, Qt::Key_Space);
         const GeneratorPosition after = CurrentPosition();
-        oracle.remainder(65536);
         const int number = oracle.remainder(65536);
-        QCOMPARE(int(list("ListBox4")->lines()->store().numberAt(2 * presses + 3)), number);
+        QCOMPARE(int(list("ListBox4")->lines()->store().numberAt(presses + 1)), number);
         QVERIFY(display->isRolling());
         // A screen reader is told the number itself while the digits roll.
         QVERIFY(display->accessibleName().contains(QString::number(number)));
@@ -630,10 +959,12 @@ void TestBigDisplay::aScreenReaderReadsEachDraw()
         QTest::keyClick(display, Qt::Key_Space);
         // Nothing rolls while a screen reader listens: the number stands at once.
         QVERIFY(!display->isRolling());
-        const int number = model->store().numberAt(2 * presses - 1);
+        // One line each, a run of its own.
+        QCOMPARE(model->lineCount(), presses);
+        const int number = model->store().numberAt(presses - 1);
         QCOMPARE(display->shownDigits(), QString::number(number));
         QCOMPARE(window->text(QAccessible::Name),
-            QStringLiteral("Großanzeige 0 bis 10: %1, Zeile 2").arg(number));
+            QStringLiteral("Großanzeige 0 bis 10: %1, Zeile 1").arg(number));
         QCOMPARE(window->valueInterface()->currentValue(), QVariant(number));
     }
     BigDisplay::setScreenReaderForTesting(std::nullopt);

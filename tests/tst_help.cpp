@@ -188,8 +188,8 @@ void TestHelp::everyAnchorLinkAndPictureExists()
     QList<QUrl> targets;
     for (const Handbook::Section &section : Handbook::contents())
         targets << section.url;
-    for (Handbook::Topic topic :
-        { Handbook::Topic::Window, Handbook::Topic::Lists, Handbook::Topic::Statistics })
+    for (Handbook::Topic topic : { Handbook::Topic::Window, Handbook::Topic::Lists,
+             Handbook::Topic::Statistics, Handbook::Topic::BigDisplay })
         targets << Handbook::url(topic);
     const QRegularExpression link(QStringLiteral("<a href=\"([^\"]+)\""));
     const QRegularExpression picture(QStringLiteral("<img src=\"([^\"]+)\""));

@@ -32,6 +32,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <array>
@@ -236,12 +237,9 @@ Tfgenerator::Tfgenerator(QWidget *parent)
             return std::nullopt;
         }
     });
-    for (std::size_t k = 0; k < lists().size(); ++k) {
-        NumberList *list = lists()[k];
-        QPushButton *button = buttons()[k];
-        connect(list, &NumberList::bigDisplayRequested, this, [this, list, button] {
-            EventTrap::run(list, [this, list, button] { showBigDisplay(list, button); });
-        });
+    for (NumberList *list : lists()) {
+        connect(list, &NumberList::bigDisplayRequested, this,
+            [this, list] { EventTrap::run(list, [this, list] { showBigDisplay(list); }); });
         connect(list, &NumberList::statisticsRequested, this,
             [this, list] { EventTrap::run(list, [this, list] { showStatistics(list); }); });
         connect(list, &NumberList::printRequested, this,
@@ -396,7 +394,7 @@ void Tfgenerator::noteUrn(ProtocolClick &click, const LineStore &store, NumberRa
 
 void Tfgenerator::b_nurdreistelligClick(QObject *)
 {
-    const std::uint16_t anzahl = readWord(e_anzahl);
+    const std::uint16_t anzahl = readAnzahl();
     drawInto(ListBox3,
         { DrawKind::Dreistellig, ListBox3->lines()->fixedRange().value_or(NumberRange {}) }, anzahl,
         b_nurdreistellig, { anzahl, {}, {} });
@@ -412,7 +410,7 @@ void Tfgenerator::b_solangebis6Click(QObject *)
 
 void Tfgenerator::b_von0bis10Click(QObject *)
 {
-    const std::uint16_t anzahl = readWord(e_anzahl);
+    const std::uint16_t anzahl = readAnzahl();
     drawInto(ListBox1,
         { DrawKind::Von0bis10, ListBox1->lines()->fixedRange().value_or(NumberRange {}) }, anzahl,
         b_von0bis10, { anzahl, {}, {} });
@@ -422,7 +420,7 @@ void Tfgenerator::b_vonabisbClick(QObject *)
 {
     const std::uint16_t a = readWord(e_a);
     const std::uint16_t b = readWord(e_b);
-    const std::uint16_t anzahl = readWord(e_anzahl);
+    const std::uint16_t anzahl = readAnzahl();
     const bool fromUrn = drawsFromUrn();
     const RunDraw draw { DrawKind::VonAbisB, DrawRules::vonabisbRange(a, b),
         fromUrn || drawsWithoutRepetition(), fromUrn };
@@ -454,7 +452,7 @@ bool Tfgenerator::drawsFromUrn() const
 
 void Tfgenerator::b_wuerfelzahlenClick(QObject *)
 {
-    const std::uint16_t anzahl = readWord(e_anzahl);
+    const std::uint16_t anzahl = readAnzahl();
     const int dice = dicePerLine();
     drawInto(ListBox2,
         { DrawKind::Wuerfelzahlen, DrawRules::diceRange(dice), false, false, std::uint8_t(dice) },
@@ -475,21 +473,52 @@ void Tfgenerator::showStatistics(NumberList *list)
     window->activateWindow();
 }
 
-void Tfgenerator::showBigDisplay(NumberList *list, QPushButton *button)
+void Tfgenerator::showBigDisplay(NumberList *list)
 {
     const std::array<NumberList *, 5> all = lists();
     const auto index = std::size_t(std::ranges::find(all, list) - all.begin());
     QPointer<BigDisplay> &display = displays.at(index);
     if (!display) {
-        // The display presses the button itself, so that its keys and clicks draw through the
-        // button's own handler and trap.
+        // The display's keys and clicks draw one line each, through the button's own handler;
+        // the display says what that refuses.
         display = new BigDisplay(
-            list->lines(), list->caption(), [button] { button->click(); }, this);
+            list->lines(), list->caption(), [this, list] { drawOneLine(list); }, this);
         display->setAttribute(Qt::WA_DeleteOnClose);
     }
     display->show();
     display->raise();
     display->activateWindow();
+}
+
+std::uint16_t Tfgenerator::readAnzahl() const
+{
+    return drawingOneLine ? 1 : readWord(e_anzahl);
+}
+
+void Tfgenerator::drawOneLine(NumberList *list)
+{
+    const std::array<NumberList *, 5> all = lists();
+    const auto index = std::size_t(std::ranges::find(all, list) - all.begin());
+    const QScopedValueRollback<bool> one(drawingOneLine, true);
+    // The handlers in the order of the lists.
+    using Handler = void (Tfgenerator::*)(QObject *);
+    static constexpr std::array<Handler, 5> handlers { &Tfgenerator::b_von0bis10Click,
+        &Tfgenerator::b_wuerfelzahlenClick, &Tfgenerator::b_nurdreistelligClick,
+        &Tfgenerator::b_vonabisbClick, &Tfgenerator::b_solangebis6Click };
+    try {
+        (this->*handlers.at(index))(buttons().at(index));
+    } catch (const EConvertError &) {
+        // Only "a bis b" reads fields for one line: a and then b. The display says which of
+        // them it cannot use, in the language of its audience.
+        const QLineEdit *field = e_a;
+        try {
+            readWord(e_a);
+            field = e_b;
+        } catch (const EConvertError &) { }
+        throw EConvertError(QStringLiteral("„%1“ im Feld %2 ist keine Zahl von 0 bis 65535.")
+                                .arg(field->text(), field == e_a ? u"a" : u"b")
+                                .toStdString());
+    }
 }
 
 void Tfgenerator::chooseSeed()

@@ -60,8 +60,13 @@ private:
     void colourCaption();
     // Opens the statistics window of list, or raises it where it is open already.
     void showStatistics(NumberList *list);
-    // Opens the Großanzeige of list, whose button is button, or raises it where it is open.
-    void showBigDisplay(NumberList *list, QPushButton *button);
+    // Opens the Großanzeige of list, or raises it where it is open.
+    void showBigDisplay(NumberList *list);
+    // Draws one line into list through its button's handler, as the Großanzeige asks: the count
+    // is one, whatever e_anzahl holds, and bounds it cannot use are refused in German.
+    void drawOneLine(NumberList *list);
+    // The count a handler draws: e_anzahl's, or one while drawOneLine runs.
+    std::uint16_t readAnzahl() const;
     // "Startwert…": shows the seed in use and takes a new one.
     void chooseSeed();
     // Whether "a bis b" draws without repetition ("Ohne Wiederholung" in its list's menu).
@@ -112,4 +117,5 @@ private:
     DrawProtocol record;
     // The lists' Großanzeigen while they are open, in the order of the lists.
     std::array<QPointer<BigDisplay>, 5> displays;
+    bool drawingOneLine = false;
 };

@@ -354,17 +354,47 @@ class EndToEnd(unittest.TestCase):
             self.assertTrue(match, line)
             self.assertTrue(10 <= int(match.group(1)) <= 20, line)
 
-        # The list's Großanzeige: Space in it presses the button, and its name says the new line.
+        # The list's Großanzeige: Space in it draws one line, whatever the count says, and its
+        # name says the new line.
         self.choose_from_context_menu("Liste a bis b", "Großanzeige")
         display = wait_for(lambda: self.app.windows("Großanzeige – a bis b"),
                            what="the Großanzeige")[0]
         self.app.xdotool("windowfocus", "--sync", display)
         self.app.xdotool("key", "space")
-        lines = wait_for(lambda: (found := self.list_lines("Liste a bis b")) and len(found) == 8
-                         and found, what="four lines more")
+        lines = wait_for(lambda: (found := self.list_lines("Liste a bis b")) and len(found) == 5
+                         and found, what="one line more")
         counter, number = lines[-1].split(":  ")
         said = f"Großanzeige a bis b: {number}, Zeile {counter}"
         wait_for(lambda: self.find(lambda a: a.name == said), what=f"a window named {said!r}")
+
+    def test_suspense_rolls_where_the_bus_is_on_and_no_screen_reader_runs(self):
+        # The session's accessibility bus is on, as GNOME has it in every session (the test
+        # reads the program through it), and no screen reader runs: "Spannung" rolls digits
+        # before the number settles.
+        self.choose_from_context_menu("Liste nur dreistellig", "Großanzeige")
+        display = wait_for(lambda: self.app.windows("Großanzeige – nur dreistellig"),
+                           what="the Großanzeige")[0]
+        self.app.xdotool("windowfocus", "--sync", display)
+        x, y, width, height = self.geometry(int(display))
+        # "Spannung" is the first entry of the display's own menu.
+        self.app.xdotool("mousemove", str(x + width // 2), str(y + height // 2), "click", "3")
+        wait_for(lambda: re.search(r"window:(\d+)", self.app.xdotool("getmouselocation"))
+                 .group(1) != display, what="the display's menu")
+        self.app.xdotool("key", "Down", "Return")
+        self.app.xdotool("windowfocus", "--sync", display)
+        self.app.xdotool("key", "space")
+        # The middle of the window, where the digits stand, clear of the hint at the bottom.
+        top, band = y + height * 3 // 10, height * 4 // 10
+        pictures = set()
+        started = time.monotonic()
+        while time.monotonic() - started < 0.8:
+            pictures.add(self.x.screen().root.get_image(
+                x, top, width, band, X.ZPixmap, 0xffffffff).data)
+            time.sleep(0.04)
+        lines = wait_for(lambda: self.list_lines("Liste nur dreistellig"), what="the line drawn")
+        self.assertEqual(len(lines), 1, lines)
+        # The empty display, the digits rolling, the number: more than two pictures.
+        self.assertGreater(len(pictures), 3, "the digits did not roll")
 
     def test_lines_copied_with_keyboard_arrive_on_clipboard(self):
         self.app.type_into(456 + 40, 42 + 11, "6")
@@ -1084,6 +1114,10 @@ class LoaderWithout(unittest.TestLoader):
 
 
 if __name__ == "__main__":
+    # The session's desktop settings are a fresh session's, kept in memory: what a screen reader
+    # run elsewhere left in the user's settings (the accessibility bus reads whether one runs
+    # from them) is not this session's.
+    os.environ["GSETTINGS_BACKEND"] = "memory"
     in_own_session()
     EXE = os.path.abspath(sys.argv.pop(1))
     arguments, left_out = [sys.argv[0]], []
