@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -31,6 +32,13 @@ QMargins frameMargins(const QWidget *window)
     const QRect client = window->geometry();
     return { client.left() - frame.left(), client.top() - frame.top(),
         frame.right() - client.right(), frame.bottom() - client.bottom() };
+}
+
+// While a window manager frames a window, Qt may see the frame smaller than the window.
+bool known(const QMargins &margins)
+{
+    return margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0
+        && margins.bottom() >= 0;
 }
 
 class Placer : public QObject
@@ -59,12 +67,9 @@ protected:
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::WindowActivate:
-            if (shown.isValid() && !settled && frameMargins(window) != margins) {
-                if (shown.elapsed() > framingMilliseconds)
-                    settled = true;
-                else
-                    place(false);
-            }
+        case QEvent::Paint:
+            if (shown.isValid() && !pending)
+                reframed();
             break;
         default:
             break;
@@ -73,9 +78,27 @@ protected:
     }
 
 private:
+    // Places the window again where the frame around it turned out other than it was placed
+    // with: after the window manager's own handling of the window, not within it.
+    void reframed()
+    {
+        if (shown.elapsed() > framingMilliseconds) {
+            window->removeEventFilter(this);
+            return;
+        }
+        const QMargins now = frameMargins(window);
+        if (!known(now) || now == margins)
+            return;
+        pending = true;
+        QTimer::singleShot(0, this, [this] {
+            pending = false;
+            place(false);
+        });
+    }
+
     void place(bool first)
     {
-        margins = frameMargins(window);
+        margins = known(frameMargins(window)) ? frameMargins(window) : QMargins();
         if (first) {
             // The window's own place, or, without one, centred over the window it belongs to
             // (or on its screen, for a window that belongs to none).
@@ -125,7 +148,7 @@ private:
     std::optional<QPoint> centre;
     QMargins margins;
     QElapsedTimer shown;
-    bool settled = false;
+    bool pending = false;
 };
 
 } // namespace

@@ -159,6 +159,8 @@ void TestScreenFit::mainWindowKeepsItsPlaceWhereTheScreenHoldsIt()
             QVERIFY2(placed + length - 1 == end, qPrintable(what + QStringLiteral(" not at the end")));
     };
     check(frame.x(), designedPlace.x(), area.left(), area.right(), frameSize.width(), "x");
+    if (QTest::currentTestFailed())
+        return;
     check(frame.y(), designedPlace.y(), area.top(), area.bottom(), frameSize.height(), "y");
 }
 
