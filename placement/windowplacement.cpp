@@ -112,7 +112,8 @@ private:
                     screen = at;
             } else if (owner && owner->isVisible()) {
                 centre = owner->frameGeometry().center();
-                screen = owner->screen();
+                QScreen *at = QGuiApplication::screenAt(*centre);
+                screen = at ? at : owner->screen();
             }
         }
         if (!screen)

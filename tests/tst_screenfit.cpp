@@ -35,6 +35,8 @@ private slots:
     void everyWindowOpensWholeOnItsScreen_data();
     void everyWindowOpensWholeOnItsScreen();
     void handbookContentsShowTheirEntriesWhole();
+    void statisticsOpenOnTheScreenOfTheMainWindow_data();
+    void statisticsOpenOnTheScreenOfTheMainWindow();
 
 private:
     QWidget *open(const QString &which);
@@ -255,6 +257,43 @@ void TestScreenFit::handbookContentsShowTheirEntriesWhole()
     QVERIFY(entries > 10);
     const QRect frame = help->frameGeometry();
     QVERIFY2(screenOf(frame)->availableGeometry().contains(frame), qPrintable(describe(frame)));
+}
+
+void TestScreenFit::statisticsOpenOnTheScreenOfTheMainWindow_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<bool>("bottomRight");
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (int k = 0; k < screens.size(); ++k) {
+        const QString name = screens[k]->name().isEmpty() ? QString::number(k) : screens[k]->name();
+        // The main window in either corner of the screen's area: the statistics window, centred
+        // over it, would reach past the area's edges.
+        QTest::newRow(qPrintable(name + QStringLiteral(", oben links"))) << k << false;
+        QTest::newRow(qPrintable(name + QStringLiteral(", unten rechts"))) << k << true;
+    }
+}
+
+void TestScreenFit::statisticsOpenOnTheScreenOfTheMainWindow()
+{
+    QFETCH(int, screen);
+    QFETCH(bool, bottomRight);
+    QScreen *on = QGuiApplication::screens().at(screen);
+    const QRect area = on->availableGeometry();
+    const QSize frameSize = form->frameGeometry().size();
+    if (frameSize.width() > area.width() || frameSize.height() > area.height())
+        QSKIP("The main window is larger than this screen.");
+    const QPoint corner = bottomRight
+        ? area.bottomRight() - QPoint(frameSize.width() - 1, frameSize.height() - 1)
+        : area.topLeft();
+    form->move(corner);
+    QTRY_COMPARE(form->pos(), corner);
+    QCOMPARE(screenOf(form->frameGeometry()), on);
+    QWidget *window = open(QStringLiteral("ListBox2"));
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QRect frame = window->frameGeometry();
+    QVERIFY2(area.contains(frame),
+        qPrintable(QStringLiteral("frame %1 on %2").arg(describe(frame), describe(area))));
 }
 
 QTEST_MAIN(TestScreenFit)
