@@ -100,8 +100,7 @@ private:
     {
         margins = known(frameMargins(window)) ? frameMargins(window) : QMargins();
         if (first) {
-            // The window's own place, or, without one, centred over the window it belongs to
-            // (or on its screen, for a window that belongs to none).
+            // The window's own place, or, without one, centred over the window it belongs to.
             screen = window->screen();
             const QWidget *owner
                 = window->parentWidget() ? window->parentWidget()->window() : nullptr;
@@ -133,9 +132,12 @@ private:
         }
         const QSize frame(client.width() + margins.left() + margins.right(),
             client.height() + margins.top() + margins.bottom());
-        const QPoint middle = centre.value_or(area.center());
-        const QPoint start
-            = origin.value_or(middle - QPoint(frame.width() / 2, frame.height() / 2));
+        // A window that belongs to none stays where the window system put it, if it is whole.
+        QPoint start = window->pos();
+        if (origin)
+            start = *origin;
+        else if (centre)
+            start = *centre - QPoint(frame.width() / 2, frame.height() / 2);
         const QPoint place = WindowPlacement::within(QRect(start, frame), area).topLeft();
         if (place != window->pos())
             window->move(place);
@@ -157,8 +159,7 @@ private:
 QRect WindowPlacement::within(const QRect &frame, const QRect &area)
 {
     return { along(frame.x(), frame.width(), area.x(), area.width()),
-        along(frame.y(), frame.height(), area.y(), area.height()), frame.width(),
-        frame.height() };
+        along(frame.y(), frame.height(), area.y(), area.height()), frame.width(), frame.height() };
 }
 
 void WindowPlacement::keepWhole(QWidget *window, Size size)

@@ -8,7 +8,8 @@ class QWidget;
 // Every window of the program opens whole on its screen: at its own place where the screen's
 // available area holds it there, else moved just enough to be whole, and where it is larger than
 // the area, to the area's top-left corner. A window without a place of its own opens centred
-// over the window it belongs to. A window that may change its size is also made no larger than
+// over the window it belongs to, or, belonging to none, where the window system puts it, moved
+// as little as it takes to be whole. A window that may change its size is also made no larger than
 // the area. The frame the window system adds counts; where it is only known once the window is
 // on the screen, the window is placed again as soon as it is.
 class WindowPlacement

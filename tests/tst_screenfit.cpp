@@ -104,18 +104,17 @@ void TestScreenFit::frameMovesJustEnough_data()
     QTest::newRow("held where it is") << window << QRect(0, 0, 1920, 1080) << QPoint(448, 228);
     QTest::newRow("exactly held") << QRect(291, 348, 733, 420) << projector << QPoint(291, 348);
     QTest::newRow("past the right edge") << window << projector << QPoint(291, 228);
-    QTest::newRow("past the bottom") << QRect(100, 500, 300, 400) << projector
-                                     << QPoint(100, 368);
-    QTest::newRow("past right and bottom") << QRect(900, 700, 300, 200) << projector
-                                           << QPoint(724, 568);
+    QTest::newRow("past the bottom") << QRect(100, 500, 300, 400) << projector << QPoint(100, 368);
+    QTest::newRow("past right and bottom")
+        << QRect(900, 700, 300, 200) << projector << QPoint(724, 568);
     QTest::newRow("before the left and top edges")
         << QRect(-40, -5, 300, 200) << projector << QPoint(0, 0);
-    QTest::newRow("wider than the area") << QRect(300, 100, 1100, 200) << projector
-                                         << QPoint(0, 100);
-    QTest::newRow("taller than the area") << QRect(300, 100, 200, 900) << projector
-                                          << QPoint(300, 0);
-    QTest::newRow("larger both ways") << QRect(448, 228, 1458, 780) << QRect(0, 0, 960, 540)
-                                      << QPoint(0, 0);
+    QTest::newRow("wider than the area")
+        << QRect(300, 100, 1100, 200) << projector << QPoint(0, 100);
+    QTest::newRow("taller than the area")
+        << QRect(300, 100, 200, 900) << projector << QPoint(300, 0);
+    QTest::newRow("larger both ways")
+        << QRect(448, 228, 1458, 780) << QRect(0, 0, 960, 540) << QPoint(0, 0);
     // A second screen to the right, under a panel 32 pixels high.
     const QRect second(1024, 32, 1920, 1048);
     QTest::newRow("second screen, below the panel")
@@ -148,18 +147,20 @@ void TestScreenFit::mainWindowKeepsItsPlaceWhereTheScreenHoldsIt()
     const QRect area = screenOf(designed)->availableGeometry();
     QVERIFY2(screenOf(frame) == screenOf(designed),
         qPrintable(QStringLiteral("frame %1 left the screen of its place").arg(describe(frame))));
-    const auto check = [&](int placed, int wanted, int start, int end, int length, const char *axis) {
-        const QString what = QStringLiteral("%1: frame %2 on %3")
-                                 .arg(QLatin1String(axis), describe(frame), describe(area));
-        if (wanted >= start && wanted + length - 1 <= end)
-            QVERIFY2(placed == wanted, qPrintable(what + QStringLiteral(" left its place")));
-        else if (length > end - start + 1)
-            QVERIFY2(placed == start, qPrintable(what + QStringLiteral(" not at the start")));
-        else if (wanted < start)
-            QVERIFY2(placed == start, qPrintable(what + QStringLiteral(" moved too far")));
-        else
-            QVERIFY2(placed + length - 1 == end, qPrintable(what + QStringLiteral(" not at the end")));
-    };
+    const auto check
+        = [&](int placed, int wanted, int start, int end, int length, const char *axis) {
+              const QString what = QStringLiteral("%1: frame %2 on %3")
+                                       .arg(QLatin1String(axis), describe(frame), describe(area));
+              if (wanted >= start && wanted + length - 1 <= end)
+                  QVERIFY2(placed == wanted, qPrintable(what + QStringLiteral(" left its place")));
+              else if (length > end - start + 1)
+                  QVERIFY2(placed == start, qPrintable(what + QStringLiteral(" not at the start")));
+              else if (wanted < start)
+                  QVERIFY2(placed == start, qPrintable(what + QStringLiteral(" moved too far")));
+              else
+                  QVERIFY2(placed + length - 1 == end,
+                      qPrintable(what + QStringLiteral(" not at the end")));
+          };
     check(frame.x(), designedPlace.x(), area.left(), area.right(), frameSize.width(), "x");
     if (QTest::currentTestFailed())
         return;
@@ -171,11 +172,12 @@ void TestScreenFit::everyWindowOpensWholeOnItsScreen_data()
     QTest::addColumn<QString>("which");
     QTest::addColumn<QStringList>("buttons");
 
-    const QStringList statistics
-        = { QStringLiteral("Drucken…"), QStringLiteral("Hilfe"),
-              QStringLiteral("Diagramm speichern…") };
-    QTest::newRow("Hauptfenster") << QString() << QStringList { QStringLiteral("alle löschen"),
-        QStringLiteral("&Close"), QStringLiteral("solange bis 6") };
+    const QStringList statistics = { QStringLiteral("Drucken…"), QStringLiteral("Hilfe"),
+        QStringLiteral("Diagramm speichern…") };
+    QTest::newRow("Hauptfenster") << QString()
+                                  << QStringList { QStringLiteral("alle löschen"),
+                                         QStringLiteral("&Close"),
+                                         QStringLiteral("solange bis 6") };
     for (const char *list : { "ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5" })
         QTest::newRow(qPrintable(QStringLiteral("Statistik %1").arg(QLatin1String(list))))
             << QString::fromLatin1(list) << statistics;
@@ -242,9 +244,8 @@ void TestScreenFit::handbookContentsShowTheirEntriesWhole()
     QTreeWidget *contents = help->contentsList();
     const int room = contents->viewport()->width();
     // The item delegate leaves a margin on either side of a text and elides what does not fit.
-    const int margin = contents->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
-                           contents)
-        + 1;
+    const int margin
+        = contents->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, contents) + 1;
     const QFontMetrics metrics(contents->font());
     int entries = 0;
     for (QTreeWidgetItemIterator it(contents); *it; ++it, ++entries) {
@@ -252,7 +253,8 @@ void TestScreenFit::handbookContentsShowTheirEntriesWhole()
         const QRect rect = contents->visualItemRect(*it);
         const int needed = rect.left() + metrics.horizontalAdvance(text) + 2 * margin;
         QVERIFY2(needed <= room,
-            qPrintable(QStringLiteral("\"%1\" needs %2 pixels of %3").arg(text).arg(needed).arg(room)));
+            qPrintable(
+                QStringLiteral("\"%1\" needs %2 pixels of %3").arg(text).arg(needed).arg(room)));
     }
     QVERIFY(entries > 10);
     const QRect frame = help->frameGeometry();
