@@ -2,6 +2,7 @@
 #include "helpwindow.h"
 
 #include "findbar.h"
+#include "windowplacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -135,11 +137,16 @@ HelpWindow::HelpWindow()
     layout->addWidget(splitter, 1);
     layout->addWidget(finder);
 
-    // Room for the contents' titles and for the pictures of the window beside them.
+    // Room for the contents' titles, each whole, and for the pictures of the window beside them;
+    // on a smaller screen the page gets what is left.
     const int x = QFontMetrics(font()).horizontalAdvance(QLatin1Char('x'));
-    contents->setMinimumWidth(x * 24);
-    splitter->setSizes({ x * 36, x * 108 });
-    resize(x * 148, QFontMetrics(font()).height() * 44);
+    const QAbstractItemView *view = contents;
+    const int titles = view->sizeHintForColumn(0) + 2 * contents->frameWidth()
+        + contents->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, contents);
+    contents->setMinimumWidth(titles);
+    splitter->setSizes({ titles, x * 108 });
+    resize(titles + x * 112, QFontMetrics(font()).height() * 44);
+    WindowPlacement::keepWhole(this, WindowPlacement::Size::FitScreen);
 }
 
 void HelpWindow::followSource(const QUrl &url)

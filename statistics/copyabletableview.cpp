@@ -26,6 +26,20 @@ void CopyableTableView::copySelection() const
     QGuiApplication::clipboard()->setText(text);
 }
 
+void CopyableTableView::setPreferredHeight(int height)
+{
+    preferredHeight = height;
+    updateGeometry();
+}
+
+QSize CopyableTableView::sizeHint() const
+{
+    QSize hint = QTableView::sizeHint();
+    if (preferredHeight > 0)
+        hint.setHeight(preferredHeight);
+    return hint;
+}
+
 void CopyableTableView::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Copy)) {

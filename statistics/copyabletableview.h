@@ -14,6 +14,14 @@ public:
 
     void copySelection() const;
 
+    // The height the table asks for in a layout, room for all its rows; it may be made lower,
+    // down to its minimum, and scrolls then.
+    void setPreferredHeight(int height);
+    QSize sizeHint() const override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    int preferredHeight = 0;
 };

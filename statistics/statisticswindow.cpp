@@ -14,6 +14,7 @@
 #include "pageheader.h"
 #include "printpreview.h"
 #include "urn.h"
+#include "windowplacement.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -158,12 +159,14 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
         [this] { EventTrap::run(this, [this] { showSeeds(); }); });
     connect(list->lines(), &NumberListModel::urnFilled, this,
         [this] { EventTrap::run(this, [this] { showUrn(); }); });
-    // Sums of dice bring three rows more.
+    // Sums of dice bring three rows more. Where the screen is too low for all of them (a
+    // projector, a large scale), the table scrolls, so that the buttons below stay in the window.
     const int diceRows = list->lines()->drawKind() == DrawKind::Wuerfelzahlen ? 3 : 0;
-    keyFigureView->setMinimumHeight(keyFigureView->horizontalHeader()->sizeHint().height()
-        + (keyFigures->rowCount() + diceRows)
-            * keyFigureView->verticalHeader()->defaultSectionSize()
-        + 4);
+    const int header = keyFigureView->horizontalHeader()->sizeHint().height();
+    const int row = keyFigureView->verticalHeader()->defaultSectionSize();
+    keyFigureView->setPreferredHeight(header + (keyFigures->rowCount() + diceRows) * row + 4);
+    keyFigureView->setMinimumHeight(header + 3 * row + 4);
+    frequencyView->setMinimumHeight(header + 2 * row + 4);
     keyFigureView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
     auto *figures = new QVBoxLayout;
@@ -235,6 +238,7 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     for (std::size_t k = 1; k < std::size(order); ++k)
         setTabOrder(order[k - 1], order[k]);
     resize(1000, 640);
+    WindowPlacement::keepWhole(this, WindowPlacement::Size::FitScreen);
 
     // A change is shown once the list has painted it: counting a click's run and painting the
     // figures come after the click, not within it.

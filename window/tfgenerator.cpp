@@ -23,6 +23,7 @@
 #include "seeddialog.h"
 #include "strtoint.h"
 #include "urn.h"
+#include "windowplacement.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -114,8 +115,10 @@ Tfgenerator::Tfgenerator(QWidget *parent)
     ListBox4 = layout.ListBox4;
     ListBox5 = layout.ListBox5;
 
-    // The designed place on screen; uic only applies the size of a top-level window.
+    // The designed place on screen; uic only applies the size of a top-level window. On a screen
+    // too small for it there, the window moves just enough to be whole, at its size.
     move(448, 228);
+    WindowPlacement::keepWhole(this, WindowPlacement::Size::Designed);
     // Both labels are in Arial of 19 pixels, the first in blue. Font and palette are set rather
     // than a style sheet: a style sheet brings Qt's style sheet style to every label it touches,
     // and parsing it costs the start-up.

@@ -194,6 +194,8 @@ class EndToEnd(unittest.TestCase):
         self.app.xdotool("windowfocus", "--sync", str(self.app.window))
         self.app.xdotool("key", "F1")
         wait_for(lambda: self.app.windows("Hilfe – Trimbalo"), what="the help window")
+        # The help window may lie over the main window: the click goes to the main window's own.
+        self.app.xdotool("windowraise", str(self.app.window))
         self.app.click_at(568 + 65, 54 + 15)
         self.assertEqual(self.app.wait(), 0)
 
