@@ -98,7 +98,8 @@ void HistoryChart::colourSeries()
 
 void HistoryChart::colourLegend()
 {
-    const int current = bandGroup();
+    // Where the groups have bands of their own, the line of the band shown is drawn wider.
+    const int current = fairs.size() > 1 ? bandGroup() : -1;
     for (int v = 0; v < int(values.size()); ++v) {
         const QColor colour = valueColour(v);
         values[v]->setPen(QPen(colour, v == current ? 3.5 : 2));
