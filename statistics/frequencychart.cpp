@@ -5,9 +5,9 @@
 #include "frequencytable.h"
 #include "germannumbers.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QLineSeries>
 #include <QValueAxis>
 
@@ -17,12 +17,14 @@
 
 FrequencyChart::FrequencyChart(QWidget *parent)
     : ChartView(parent)
-    , observed(new QBarSet(QStringLiteral("Anzahl")))
-    , expected(new QLineSeries)
-    , categories(new QBarCategoryAxis)
-    , counts(new QValueAxis)
+    // Each part belongs to the view until the chart or the bars take it over, so that none is
+    // lost when building the next one runs out of memory.
+    , observed(new QBarSet(QStringLiteral("Anzahl"), this))
+    , expected(new QLineSeries(this))
+    , categories(new QCategoryAxis(this))
+    , counts(new QValueAxis(this))
 {
-    auto *bars = new QBarSeries;
+    auto *bars = new QBarSeries(this);
     bars->append(observed);
     expected->setName(QStringLiteral("Erwartet"));
     QChart *drawing = chart();
@@ -35,6 +37,8 @@ FrequencyChart::FrequencyChart(QWidget *parent)
         series->attachAxis(categories);
         series->attachAxis(counts);
     }
+    categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    categories->setGridLineVisible(false);
     counts->setLabelFormat(QStringLiteral("%.0f"));
     counts->setTitleText(QStringLiteral("Anzahl"));
     drawing->legend()->setAlignment(Qt::AlignBottom);
@@ -53,7 +57,6 @@ void FrequencyChart::setTable(const FrequencyTable &table, const FrequencyModel 
 
     QList<qreal> bars;
     QList<QPointF> line;
-    QStringList names;
     qreal highest = 0;
     for (int first = 0; first < rows; first += width) {
         const int last = std::min(rows, first + width) - 1;
@@ -63,8 +66,6 @@ void FrequencyChart::setTable(const FrequencyTable &table, const FrequencyModel 
             observedSum += qreal(table.observedAt(row));
             expectedSum += table.expectedAt(row);
         }
-        names << (first == last ? labels.label(first)
-                                : labels.label(first) + QStringLiteral("–") + labels.label(last));
         line << QPointF(qreal(bars.size()), expectedSum);
         bars << observedSum;
         highest = std::max({ highest, observedSum, expectedSum });
@@ -72,8 +73,40 @@ void FrequencyChart::setTable(const FrequencyTable &table, const FrequencyModel 
     observed->remove(0, observed->count());
     observed->append(bars);
     expected->replace(line);
-    if (categories->categories() != names)
-        categories->setCategories(names);
+
+    // Bar k stands at k on the axis. A label a bar stands for goes under it; a bin's first
+    // number goes at its left edge, where the bin starts.
+    const int barCount = int(bars.size());
+    const int every = labelStep(barCount);
+    struct Label
+    {
+        QString text;
+        double at;
+    };
+    QList<Label> labelled;
+    for (int bar = 0; bar < barCount; bar += every) {
+        const int first = bar * width;
+        const int last = std::min(rows, first + width) - 1;
+        if (every == 1)
+            labelled << Label { first == last
+                    ? labels.label(first)
+                    : labels.label(first) + QStringLiteral("–") + labels.label(last),
+                double(bar) };
+        else
+            labelled << Label { labels.label(first), width == 1 ? double(bar) : bar - 0.5 };
+    }
+    QStringList names;
+    for (const Label &label : labelled)
+        names << label.text;
+    if (categories->categoriesLabels() != names) {
+        for (const QString &old : categories->categoriesLabels())
+            categories->remove(old);
+        // Below the first label, which may stand at the axis's start.
+        categories->setStartValue(-1);
+        for (const Label &label : labelled)
+            categories->append(label.text, label.at);
+    }
+    categories->setRange(-0.5, std::max(0.5, barCount - 0.5));
     // Whole steps of round values: 0, 50, 100, … rather than fractions of the highest bar, and
     // never fractions of a count, each of which would be labelled as the whole number below it.
     const CountScale scale = countScale(highest);
@@ -108,6 +141,16 @@ FrequencyChart::CountScale FrequencyChart::countScale(double highest)
             const auto steps = std::int64_t(std::ceil(top / double(step)));
             if (steps <= maxSteps)
                 return { step, int(steps) };
+        }
+}
+
+int FrequencyChart::labelStep(int bars)
+{
+    for (int power = 1;; power *= 10)
+        for (const int leading : { 1, 2, 5 }) {
+            const int step = leading * power;
+            if ((bars + step - 1) / step <= maxLabels)
+                return step;
         }
 }
 

@@ -18,12 +18,24 @@ using Measure = ShareHistory::Measure;
 
 HistoryChart::HistoryChart(QWidget *parent)
     : ChartView(parent)
-    , draws(new QLogValueAxis)
-    , shares(new QValueAxis)
+    // Each part belongs to the view until the chart takes it over, so that none is lost when
+    // building the next one runs out of memory.
+    , draws(new QLogValueAxis(this))
+    , shares(new QValueAxis(this))
+    , band(new QAreaSeries(this))
 {
     QChart *drawing = chart();
     drawing->addAxis(draws, Qt::AlignBottom);
     drawing->addAxis(shares, Qt::AlignLeft);
+    // The band's edges belong to the band: an area series does not delete the lines it spans.
+    band->setUpperSeries(new QLineSeries(band));
+    band->setLowerSeries(new QLineSeries(band));
+    band->setName(QStringLiteral("95-%-Band"));
+    // Added first, so that the lines are drawn over it.
+    drawing->addSeries(band);
+    band->attachAxis(draws);
+    band->attachAxis(shares);
+    band->setVisible(false);
     draws->setBase(10);
     draws->setLabelFormat(QStringLiteral("%.0f"));
     draws->setMinorTickCount(-1);
@@ -36,15 +48,18 @@ HistoryChart::HistoryChart(QWidget *parent)
     colourFor(palette());
 }
 
-QColor HistoryChart::valueColour(int index) const
+QColor HistoryChart::valueColour(int group) const
 {
     // Twelve colours told apart also by most colour-blind eyes, none of them the black of the
-    // fair line or the grey of the band; on a dark ground each as light as a line needs.
+    // fair line or the grey of the band. A number keeps its colour whichever others are shown
+    // beside it; each is made as dark (or, on a dark ground, as light) as a line needs to stand
+    // out from the band it crosses and the ground beside it.
     static const QRgb colours[ShareHistory::maxGroups] = { 0xE69F00, 0x56B4E9, 0x009E73, 0xD55E00,
         0x0072B2, 0xCC79A7, 0x882255, 0x44AA99, 0x332288, 0x999933, 0x117733, 0xAA4499 };
-    const QColor colour(colours[index % ShareHistory::maxGroups]);
-    return isDark() ? ReadableColour::against(colour, ground(), ReadableColour::graphicContrast)
-                    : colour;
+    const int key = group < int(colourKeys.size()) ? colourKeys[group] : group;
+    const QColor colour(colours[key % ShareHistory::maxGroups]);
+    // A little above a line's contrast: the lightened or darkened channels are rounded.
+    return ReadableColour::against(colour, bandOnGround(), ReadableColour::graphicContrast + 0.05);
 }
 
 QPen HistoryChart::fairPen() const
@@ -57,28 +72,102 @@ QColor HistoryChart::bandColour() const
     if (!isDark())
         return QColor(120, 120, 120, 60);
     QColor shade = ink();
-    shade.setAlpha(60);
+    shade.setAlpha(40);
     return shade;
+}
+
+QColor HistoryChart::bandOnGround() const
+{
+    const QColor shade = bandColour();
+    const QColor under = ground();
+    const double alpha = shade.alphaF();
+    const auto mix
+        = [alpha](double top, double bottom) { return top * alpha + bottom * (1 - alpha); };
+    return QColor::fromRgbF(float(mix(shade.redF(), under.redF())),
+        float(mix(shade.greenF(), under.greenF())), float(mix(shade.blueF(), under.blueF())));
 }
 
 void HistoryChart::colourSeries()
 {
-    for (int v = 0; v < int(values.size()); ++v)
-        values[v]->setPen(QPen(valueColour(v), 2));
     for (QLineSeries *fair : fairs)
         fair->setPen(fairPen());
-    for (QAreaSeries *band : bands) {
-        band->setPen(Qt::NoPen);
-        band->setBrush(bandColour());
-    }
-    showBandMarkers();
+    band->setPen(Qt::NoPen);
+    band->setBrush(bandColour());
+    colourLegend();
 }
 
-void HistoryChart::showBandMarkers()
+void HistoryChart::colourLegend()
 {
-    for (int f = 0; f < int(bands.size()); ++f)
-        for (auto *marker : chart()->legend()->markers(bands[f]))
-            marker->setVisible(f == 0 && bandShown);
+    // Where the groups have bands of their own, the line of the band shown is drawn wider.
+    const int current = fairs.size() > 1 ? bandGroup() : -1;
+    for (int v = 0; v < int(values.size()); ++v) {
+        const QColor colour = valueColour(v);
+        values[v]->setPen(QPen(colour, v == current ? 3.5 : 2));
+        for (QLegendMarker *marker : chart()->legend()->markers(values[v])) {
+            marker->setBrush(colour);
+            marker->setPen(QPen(colour));
+        }
+    }
+    QList<QAbstractSeries *> unnamed(fairs.begin(), fairs.end());
+    unnamed << band;
+    for (QAbstractSeries *series : unnamed)
+        for (QLegendMarker *marker : chart()->legend()->markers(series))
+            marker->setVisible(false);
+}
+
+int HistoryChart::bandGroup() const
+{
+    if (!bandShown || points.empty() || groups.empty())
+        return -1;
+    if (hovered >= 0 && hovered < int(groups.size()))
+        return hovered;
+    for (int g = 0; g < int(groups.size()); ++g)
+        if (chosen && groups[std::size_t(g)].lowest == *chosen)
+            return g;
+    return 0;
+}
+
+void HistoryChart::showBand()
+{
+    const int g = bandGroup();
+    QList<QPointF> upper, lower;
+    if (g >= 0) {
+        const bool runLengths = measure == Measure::MeanRunLength;
+        const double scale = runLengths ? 1.0 : 100.0;
+        for (const auto &point : points) {
+            const double x = double(point.count);
+            const double p = ShareHistory::fairValue(point, g, measure);
+            const double half = ShareHistory::halfBand(point, g, measure);
+            upper << QPointF(x, scale * (runLengths ? p + half : std::min(1.0, p + half)));
+            lower << QPointF(x, scale * std::max(0.0, p - half));
+        }
+    }
+    band->upperSeries()->replace(upper);
+    band->lowerSeries()->replace(lower);
+    band->setVisible(g >= 0);
+    colourLegend();
+    emit bandMoved();
+}
+
+QString HistoryChart::key() const
+{
+    if (points.empty())
+        return {};
+    if (measure == Measure::MeanRunLength)
+        return bandShown ? QStringLiteral("Gestrichelt: der Wert 6 eines fairen Würfels; grau "
+                                          "hinterlegt: das 95-%-Band um ihn.")
+                         : QStringLiteral("Gestrichelt: der Wert 6 eines fairen Würfels.");
+    const QString dashed = fairs.size() > 1 ? QStringLiteral("Gestrichelt: die fairen Anteile.")
+                                            : QStringLiteral("Gestrichelt: der faire Anteil.");
+    const int g = bandGroup();
+    if (g < 0)
+        return dashed;
+    if (fairs.size() <= 1)
+        return dashed + QStringLiteral(" Grau hinterlegt: das 95-%-Band um ihn.");
+    return dashed
+        + QStringLiteral(" Grau hinterlegt: das 95-%-Band um den fairen Anteil von %1; ein "
+                         "Klick auf einen Eintrag der Legende zeigt dessen Band.")
+              .arg(groupName(groups[std::size_t(g)]));
 }
 
 QString HistoryChart::groupName(const ShareHistory::Group &group)
@@ -96,10 +185,7 @@ void HistoryChart::setSeriesCount(int valueCount, int fairCount)
         series->attachAxis(draws);
         series->attachAxis(shares);
     };
-    // The bands first, so that the lines are drawn over them.
-    while (bands.size() > fairCount) {
-        drawing->removeSeries(bands.last());
-        delete bands.takeLast();
+    while (fairs.size() > fairCount) {
         drawing->removeSeries(fairs.last());
         delete fairs.takeLast();
     }
@@ -107,40 +193,48 @@ void HistoryChart::setSeriesCount(int valueCount, int fairCount)
         drawing->removeSeries(values.last());
         delete values.takeLast();
     }
-    while (bands.size() < fairCount) {
-        auto *band = new QAreaSeries(new QLineSeries, new QLineSeries);
-        band->setName(QStringLiteral("95-%-Band"));
-        band->setPen(Qt::NoPen);
-        band->setBrush(bandColour());
-        attach(band);
-        bands << band;
-    }
     while (fairs.size() < fairCount) {
-        auto *fair = new QLineSeries;
+        auto *fair = new QLineSeries(this);
         fair->setPen(fairPen());
         attach(fair);
         fairs << fair;
     }
     while (values.size() < valueCount) {
-        auto *value = new QLineSeries;
+        auto *value = new QLineSeries(this);
         attach(value);
-        value->setPen(QPen(valueColour(int(values.size())), 2));
         values << value;
+        // Pointing at a line's legend entry shades its band; a click keeps it there.
+        for (QLegendMarker *marker : drawing->legend()->markers(value)) {
+            connect(marker, &QLegendMarker::hovered, this, [this, value](bool on) {
+                const int g = int(values.indexOf(value));
+                if (on)
+                    hovered = g;
+                else if (hovered == g)
+                    hovered = -1;
+                showBand();
+            });
+            connect(marker, &QLegendMarker::clicked, this, [this, value] {
+                const int g = int(values.indexOf(value));
+                if (g >= 0 && g < int(groups.size()))
+                    chosen = groups[std::size_t(g)].lowest;
+                showBand();
+            });
+        }
     }
 }
 
 void HistoryChart::setHistory(const ShareHistory &history, bool withBand)
 {
-    const Measure measure = history.measure();
+    measure = history.measure();
     const bool runLengths = measure == Measure::MeanRunLength;
-    const auto points = history.points();
-    const auto &groups = history.groups();
+    points = history.points();
+    groups = history.groups();
     const int groupCount = int(groups.size());
     // Shares in per cent; the mean run length as it is.
     const double scale = runLengths ? 1.0 : 100.0;
 
-    // One fair line (and band) for each group whose fair value differs from the groups before:
-    // one for a single range of equal groups.
+    // One fair line for each group whose fair value differs from the groups before: one for a
+    // single range of equal groups.
     QList<int> fairGroups;
     for (int g = 0; g < groupCount; ++g) {
         const bool same = std::any_of(fairGroups.begin(), fairGroups.end(), [&](int other) {
@@ -155,6 +249,14 @@ void HistoryChart::setHistory(const ShareHistory &history, bool withBand)
     }
     if (points.empty())
         fairGroups.clear();
+    // A line's colour follows its lowest number, or its group's place counted from 0 where
+    // groups hold several numbers: the sum 7 has one colour for two dice and for three.
+    colourKeys.clear();
+    for (const auto &group : groups)
+        colourKeys << (runLengths ? 0
+                : groups.front().lowest == groups.front().highest
+                ? int(group.lowest)
+                : int(group.lowest) / (groups.front().highest - groups.front().lowest + 1));
     setSeriesCount(points.empty() ? 0 : groupCount, int(fairGroups.size()));
 
     double highest = runLengths ? 2 * ShareHistory::fairRunLength : 0;
@@ -173,26 +275,24 @@ void HistoryChart::setHistory(const ShareHistory &history, bool withBand)
     }
     for (int f = 0; f < int(fairGroups.size()); ++f) {
         const int g = fairGroups[f];
-        QList<QPointF> fair, upper, lower;
-        for (const auto &point : points) {
-            const double x = double(point.count);
-            const double p = ShareHistory::fairValue(point, g, measure);
-            const double half = ShareHistory::halfBand(point, g, measure);
-            fair << QPointF(x, scale * p);
-            upper << QPointF(x, scale * (runLengths ? p + half : std::min(1.0, p + half)));
-            lower << QPointF(x, scale * std::max(0.0, p - half));
-        }
+        QList<QPointF> fair;
+        for (const auto &point : points)
+            fair << QPointF(
+                double(point.count), scale * ShareHistory::fairValue(point, g, measure));
         fairs[f]->replace(fair);
         fairs[f]->setName(runLengths ? QStringLiteral("Fairer Würfel: 6")
                 : fairGroups.size() == 1
                 ? QStringLiteral("Fairer Anteil")
                 : QStringLiteral("Fairer Anteil ") + groupName(groups[std::size_t(g)]));
-        bands[f]->upperSeries()->replace(withBand ? upper : QList<QPointF>());
-        bands[f]->lowerSeries()->replace(withBand ? lower : QList<QPointF>());
-        bands[f]->setVisible(withBand);
     }
+    // Long names of groups share the room beside the chart rather than the width under it.
+    const bool longNames = std::any_of(groups.begin(), groups.end(),
+        [](const auto &group) { return groupName(group).size() > 5; });
+    chart()->legend()->setAlignment(longNames ? Qt::AlignRight : Qt::AlignBottom);
     bandShown = withBand;
-    showBandMarkers();
+    if (hovered >= int(values.size()))
+        hovered = -1;
+    showBand();
 
     const double last = points.empty() ? 1.0 : double(points.back().count);
     draws->setRange(1, std::max(2.0, last));

@@ -100,6 +100,15 @@ QString sentence(const FrequencyTable &table)
         + classes;
 }
 
+// A new layout in outer, which owns it from the start: one built first and added afterwards would
+// be lost, with all its items, when building it ran out of memory.
+template<class Layout> Layout *nestedIn(QBoxLayout *outer, int stretch = 0)
+{
+    auto nested = std::make_unique<Layout>();
+    outer->addLayout(nested.get(), stretch);
+    return nested.release();
+}
+
 CopyableTableView *tableView(QAbstractItemModel *model, const QString &name, QWidget *parent)
 {
     auto *view = new CopyableTableView(parent);
@@ -169,7 +178,8 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     frequencyView->setMinimumHeight(header + 2 * row + 4);
     keyFigureView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
-    auto *figures = new QVBoxLayout;
+    auto *layout = new QHBoxLayout(this);
+    auto *figures = nestedIn<QVBoxLayout>(layout, 1);
     figures->addWidget(keyFigureView);
     figures->addWidget(verdict);
     figures->addWidget(urn);
@@ -186,13 +196,10 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     helpButton->setToolTip(QStringLiteral("Was die Zahlen bedeuten, im Handbuch"));
     connect(helpButton, &QPushButton::clicked, this,
         [this] { EventTrap::run(this, [] { HelpWindow::open(Handbook::Topic::Statistics); }); });
-    auto *buttons = new QHBoxLayout;
+    auto *buttons = nestedIn<QHBoxLayout>(figures);
     buttons->addWidget(printButton);
     buttons->addWidget(helpButton);
     buttons->addStretch(1);
-    figures->addLayout(buttons);
-    auto *layout = new QHBoxLayout(this);
-    layout->addLayout(figures, 1);
 
     // The two charts on tabs, the "Verlauf" with a word on what its band means, and the button
     // that saves the chart shown.
@@ -200,6 +207,8 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
     historyNote->setObjectName(QStringLiteral("hinweisZumVerlauf"));
     historyNote->setAccessibleDescription(QStringLiteral("Hinweis zum Verlauf"));
     historyNote->hide();
+    connect(historyChart, &HistoryChart::bandMoved, this,
+        [this] { EventTrap::run(this, [this] { showHistoryNote(); }); });
     auto *historyPage = new QWidget(charts);
     auto *historyLayout = new QVBoxLayout(historyPage);
     historyLayout->setContentsMargins(0, 0, 0, 0);
@@ -228,10 +237,9 @@ StatisticsWindow::StatisticsWindow(NumberList *list, QWidget *parent)
             ChartFile::saveAs(this, shownChart(), name);
         });
     });
-    auto *chartColumn = new QVBoxLayout;
+    auto *chartColumn = nestedIn<QVBoxLayout>(layout, 1);
     chartColumn->addWidget(charts, 1);
     chartColumn->addWidget(saveChart, 0, Qt::AlignRight);
-    layout->addLayout(chartColumn, 1);
     // Tab goes down the figures as they are shown, then to the charts.
     QWidget *const order[]
         = { keyFigureView, verdict, urn, frequencyView, seed, printButton, charts, saveChart };
@@ -410,15 +418,27 @@ void StatisticsWindow::showHistory()
     // Draws without repetition are not independent: a binomial band says nothing about them.
     const bool withBand = !statistics.anyWithoutRepetition();
     historyChart->setHistory(history, withBand);
-    historyNote->setVisible(!withBand);
-    historyNote->setText(withBand ? QString()
-            : statistics.anyFromUrn()
-            ? QStringLiteral("Ohne Zurücklegen gezogene Lose sind nicht voneinander "
-                             "unabhängig, daher fehlt das 95-%-Band: Es gilt nur für unabhängige "
-                             "Ziehungen. Ihre Anteile nähern sich dem fairen Anteil trotzdem, "
-                             "sogar schneller als bei unabhängigen Ziehungen.")
-            : QStringLiteral("Ohne Wiederholung gezogene Zahlen sind nicht voneinander "
-                             "unabhängig, daher fehlt das 95-%-Band: Es gilt nur für unabhängige "
-                             "Ziehungen. Ihre Anteile nähern sich dem fairen Anteil trotzdem, "
-                             "sogar schneller als bei unabhängigen Ziehungen."));
+    showHistoryNote();
+}
+
+void StatisticsWindow::showHistoryNote()
+{
+    // What the dashed lines and the band are, told once here rather than in the legend for each.
+    QString text = historyChart->key();
+    if (statistics.anyWithoutRepetition())
+        text += u' '
+            + (statistics.anyFromUrn()
+                    ? QStringLiteral("Ohne Zurücklegen gezogene Lose sind nicht voneinander "
+                                     "unabhängig, daher fehlt das 95-%-Band: Es gilt nur für "
+                                     "unabhängige Ziehungen. Ihre Anteile nähern sich dem fairen "
+                                     "Anteil trotzdem, sogar schneller als bei unabhängigen "
+                                     "Ziehungen.")
+                    : QStringLiteral("Ohne Wiederholung gezogene Zahlen sind nicht voneinander "
+                                     "unabhängig, daher fehlt das 95-%-Band: Es gilt nur für "
+                                     "unabhängige Ziehungen. Ihre Anteile nähern sich dem fairen "
+                                     "Anteil trotzdem, sogar schneller als bei unabhängigen "
+                                     "Ziehungen."));
+    text = text.trimmed();
+    historyNote->setText(text);
+    historyNote->setVisible(!text.isEmpty());
 }

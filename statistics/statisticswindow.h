@@ -58,6 +58,8 @@ private:
     void count();
     void refresh();
     void showHistory();
+    // The line under the "Verlauf" that tells its dashed lines and its band.
+    void showHistoryNote();
     // Shows which seeds the list's runs came from, and the seed its next run comes from.
     void showSeeds();
     // How many tickets the list's urn has left, where it draws from one.

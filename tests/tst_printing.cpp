@@ -336,7 +336,9 @@ void TestPrinting::longFrequencyTableGoesOnWholeOnFurtherPages()
     // Every number from 100 to 999 heads one row of the table, once.
     const QString text = run("pdftotext", { "-layout", path, "-" });
     QMap<int, int> rows;
-    static const QRegularExpression row(QStringLiteral("(?:^|\\s)(\\d{3})\\s+\\d+\\s+[\\d,]+"));
+    // A row: the number, its count and its share in per cent; the chart's axis above the table
+    // names numbers too ("100     200   300"), with no share after them.
+    static const QRegularExpression row(QStringLiteral("(?:^|\\s)(\\d{3})\\s+\\d+\\s+[\\d,]+ %"));
     for (const auto &match : row.globalMatch(text))
         ++rows[match.captured(1).toInt()];
     QCOMPARE(rows.size(), 900);

@@ -783,6 +783,12 @@ void TestStatisticsWindow::historyFollowsTheListOnItsOwnTab()
         QCOMPARE(axis->max(), double(drawn));
         QVERIFY(chart->accessibleDescription().contains(
             QStringLiteral("Nach %1 Ziehungen:").arg(QLocale(QLocale::German).toString(drawn))));
+        // The line under the chart says what the dashed line and the band are.
+        auto *note = window->findChild<QLabel *>(QStringLiteral("hinweisZumVerlauf"));
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(note->text(),
+            QStringLiteral(
+                "Gestrichelt: der faire Anteil. Grau hinterlegt: das 95-%-Band um ihn."));
     }
 
     click("b_loeschen");
