@@ -6,8 +6,8 @@
 #include "eventtrap.h"
 #include "helpwindow.h"
 #include "numberlistmodel.h"
-#include "screenfit.h"
 #include "screenreaderstatus.h"
+#include "windowplacement.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -74,6 +73,8 @@ BigDisplay::BigDisplay(NumberListModel *model, const QString &listCaption,
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     resize(960, 600);
+    // Centred over the main window, no larger than its screen and whole on it.
+    WindowPlacement::keepWhole(this, WindowPlacement::Size::FitScreen);
 
     suspense = new QAction(QStringLiteral("Spannung"), this);
     suspense->setObjectName(QStringLiteral("spannung"));
@@ -260,24 +261,6 @@ void BigDisplay::dismissRefusal()
     update();
 }
 
-void BigDisplay::placeOnScreen()
-{
-    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-    QScreen *on = owner ? owner->screen() : screen();
-    if (!on)
-        return;
-    // The frame of the window it belongs to is the best guess of this one's before it has one.
-    const QMargins frame = owner && owner->isVisible()
-        ? QMargins(owner->geometry().left() - owner->frameGeometry().left(),
-            owner->geometry().top() - owner->frameGeometry().top(),
-            owner->frameGeometry().right() - owner->geometry().right(),
-            owner->frameGeometry().bottom() - owner->geometry().bottom())
-        : QMargins();
-    QRect wanted(QPoint(), size());
-    wanted.moveCenter(owner ? owner->geometry().center() : on->availableGeometry().center());
-    setGeometry(ScreenFit::fit(wanted, frame, on->availableGeometry()));
-}
-
 void BigDisplay::toggleFullScreen()
 {
     if (isFullScreen())
@@ -398,9 +381,7 @@ void BigDisplay::paintHint(QPainter &painter, const QRectF &area, qreal margin)
 void BigDisplay::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!placed) {
-        placed = true;
-        placeOnScreen();
+    if (!shownFor.isValid()) {
         shownFor.start();
         // It stands still until it fades.
         QTimer::singleShot(hintMilliseconds, this, [this] { hintFrame.start(); });

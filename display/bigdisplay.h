@@ -101,9 +101,6 @@ private:
     void press();
     void refuse(const QString &message);
     void dismissRefusal();
-    // Places the window whole on its screen before it is first shown: centred over the window
-    // it belongs to, and made smaller where the screen is.
-    void placeOnScreen();
     void paintRefusal(QPainter &painter, const QRectF &inner);
     void paintHint(QPainter &painter, const QRectF &area, qreal margin);
 
@@ -130,7 +127,6 @@ private:
     // Since the window was first shown, for the hint's fading; the timer paints each step of it.
     QElapsedTimer shownFor;
     QTimer hintFrame;
-    bool placed = false;
     InkSprites sprites;
     mutable DiceRolls rolls;
     mutable std::vector<int> summedFaces;

@@ -13,7 +13,6 @@
 #include "protocolwriter.h"
 #include "random.h"
 #include "savedialog.h"
-#include "screenfit.h"
 #include "tfgenerator.h"
 
 #include <QAccessible>
@@ -116,8 +115,6 @@ private slots:
     void aHintSaysHowToDrawAndFades();
     void opensWholeOnItsScreen_data();
     void opensWholeOnItsScreen();
-    void screenFitMovesNoFurtherThanItMust_data();
-    void screenFitMovesNoFurtherThanItMust();
     void fullScreenToggles_data();
     void fullScreenToggles();
     void digitsAreAtLeastHalfTheHeight_data();
@@ -691,44 +688,6 @@ void TestBigDisplay::opensWholeOnItsScreen()
     const QSize border = frame.size() - display->size();
     QCOMPARE(display->width(), std::min(designed.width(), available.width() - border.width()));
     QCOMPARE(display->height(), std::min(designed.height(), available.height() - border.height()));
-}
-
-void TestBigDisplay::screenFitMovesNoFurtherThanItMust_data()
-{
-    QTest::addColumn<QRect>("wanted");
-    QTest::addColumn<QMargins>("frame");
-    QTest::addColumn<QRect>("available");
-    QTest::addColumn<QRect>("fitted");
-    const QRect fullHd(0, 0, 1920, 1080);
-    QTest::newRow("fits") << QRect(100, 100, 960, 600) << QMargins(2, 30, 2, 2) << fullHd
-                          << QRect(100, 100, 960, 600);
-    QTest::newRow("below the bottom")
-        << QRect(100, 600, 960, 600) << QMargins() << fullHd << QRect(100, 480, 960, 600);
-    QTest::newRow("frame past the right edge")
-        << QRect(100, 100, 960, 600) << QMargins(5, 30, 5, 5) << QRect(0, 0, 1024, 768)
-        << QRect(59, 100, 960, 600);
-    QTest::newRow("title bar above the top") << QRect(60, 10, 900, 600) << QMargins(5, 30, 5, 5)
-                                             << QRect(0, 0, 1024, 768) << QRect(60, 30, 900, 600);
-    QTest::newRow("larger than the screen") << QRect(200, 300, 960, 600) << QMargins()
-                                            << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600);
-    QTest::newRow("scale 2 on full HD, with frame")
-        << QRect(0, 0, 960, 600) << QMargins(1, 20, 1, 1) << QRect(0, 0, 960, 540)
-        << QRect(1, 20, 958, 519);
-    QTest::newRow("above and left of the screen")
-        << QRect(-300, -50, 400, 300) << QMargins() << QRect(0, 0, 1024, 768)
-        << QRect(0, 0, 400, 300);
-    QTest::newRow("second screen, panel on top")
-        << QRect(1800, 0, 960, 600) << QMargins() << QRect(1920, 32, 1024, 736)
-        << QRect(1920, 32, 960, 600);
-}
-
-void TestBigDisplay::screenFitMovesNoFurtherThanItMust()
-{
-    QFETCH(QRect, wanted);
-    QFETCH(QMargins, frame);
-    QFETCH(QRect, available);
-    QFETCH(QRect, fitted);
-    QCOMPARE(ScreenFit::fit(wanted, frame, available), fitted);
 }
 
 void TestBigDisplay::fullScreenToggles_data()
