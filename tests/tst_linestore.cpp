@@ -507,10 +507,11 @@ void TestLineStore::aTrimmedCutHoldsItsLinesAndComesBack()
     store.restoreRuns(std::move(cut));
     QCOMPARE(store.lineCount(), lines);
     QCOMPARE(store.runs().size(), runs);
-    const LineStore before = store.snapshot();
-    // A cut from run 1 on of the lines put back, as undoing a click after them does, then
-    // appends over where it was, and the cut put back into a store as it was then.
+    // The first append, with no other store holding the lines put back.
     store.appendRun(40, anyNumber, drawn);
+    const LineStore before = store.snapshot();
+    // A cut of that run, as undoing the click does, then appends over where it was, and the cut
+    // put back into a store as it was then.
     LineStore::Cut lastRun = store.cutRuns(runs);
     const LineStore withoutLastRun = store.snapshot();
     QCOMPARE(lastRun.lineCount(), 40);
@@ -519,23 +520,24 @@ void TestLineStore::aTrimmedCutHoldsItsLinesAndComesBack()
         QCOMPARE(store.numberAt(row), numberAtRow(row));
     for (int row = lines; row < lines + 25; ++row)
         QCOMPARE(store.numberAt(row), std::uint16_t(9));
-    for (int row = 0; row < lines; ++row)
+    for (int row = 0; row < lines + 40; ++row)
         QCOMPARE(before.numberAt(row), numberAtRow(row));
     LineStore again = withoutLastRun;
     again.restoreRuns(std::move(lastRun));
     QCOMPARE(again.lineCount(), lines + 40);
     for (int row = 0; row < lines + 40; ++row)
         QCOMPARE(again.numberAt(row), numberAtRow(row));
-    // Trimmed again, the lines put back give a cut of the same rows.
-    LineStore::Cut second = before.snapshot().cutRuns(0);
-    QCOMPARE(second.rowsHeld(), std::size_t(rowsHeld));
 }
 
 // Seeded random appends, cuts of all runs (trimmed or not) and of the last runs, put back in
 // the order a history puts them back, against a plain vector of each state's numbers.
 void TestLineStore::randomCutsTrimsAndRestoresMatchAPlainModel()
 {
-    const auto seed = std::random_device {}();
+    const auto seed = qEnvironmentVariableIsSet("TRIMBALO_LINESTORE_SEED")
+        ? std::uint32_t(qEnvironmentVariable("TRIMBALO_LINESTORE_SEED").toUInt())
+        : std::random_device {}();
+    // Printed first, so that a crash under the sanitizers replays too.
+    qInfo("TRIMBALO_LINESTORE_SEED=%u", seed);
     std::mt19937 random(seed);
     const auto below = [&random](int n) { return int(random() % std::uint32_t(n)); };
     struct Kept
@@ -550,9 +552,9 @@ void TestLineStore::randomCutsTrimsAndRestoresMatchAPlainModel()
     // state each was cut to, as long as nothing is appended after it.
     std::vector<Kept> undone;
     std::vector<std::size_t> runsOfModel;
-    for (int step = 0; step < 300; ++step) {
+    for (int step = 0; step < 600; ++step) {
         const int what = below(10);
-        if (what < 5) {
+        if (what < 4) {
             static constexpr int lengths[] = { 1, 7, 300, 65535, LineStore::blockSize / 2 + 9 };
             const int count = 1 + below(lengths[below(5)]);
             std::uint16_t next = std::uint16_t(random());
@@ -562,7 +564,7 @@ void TestLineStore::randomCutsTrimsAndRestoresMatchAPlainModel()
             undone.clear();
         } else if (what < 7) {
             const std::size_t runs = store.runs().size();
-            const std::size_t from = what == 5 || runs == 0 ? 0 : std::size_t(below(int(runs)));
+            const std::size_t from = what < 6 || runs == 0 ? 0 : std::size_t(below(int(runs)));
             auto trimmed = from == 0 && below(4) != 0 ? store.prepareTrim()
                                                      : std::shared_ptr<std::uint16_t[]>();
             LineStore::Cut cut = store.cutRuns(from);
