@@ -66,7 +66,7 @@ public:
         form.show();
         savedFile = folder.filePath(QStringLiteral("Sitzung.csv"));
         SaveDialog::setChooserForTesting([this](QFileDialog &) { return savedFile; });
-        const auto answer = [](QMessageBox &) { };
+        const auto answer = [](QMessageBox &) {};
         ListSaver::setWarnerForTesting(answer);
         ListOpener::setWarnerForTesting(answer);
         ErrorDialog::setResponderForTesting([this](QMessageBox &) {
@@ -86,7 +86,10 @@ public:
 private:
     int below(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); }
 
-    NumberList *list(int k) const { return form.findChild<NumberList *>(listNames[std::size_t(k)]); }
+    NumberList *list(int k) const
+    {
+        return form.findChild<NumberList *>(listNames[std::size_t(k)]);
+    }
     QLineEdit *field(const char *name) const { return form.findChild<QLineEdit *>(name); }
 
     QString count()

@@ -212,7 +212,8 @@ void finishLastSave()
     current.reset();
 }
 
-// "ist doch gespeichert worden": a cancel that came after the last moment to put the old file back.
+// "ist doch gespeichert worden": a cancel that came after the last moment to put the old file
+// back.
 void tellTooLate(QWidget *parent, const QString &path)
 {
     tell(parent, QMessageBox::Information, QStringLiteral("Speichern"),
@@ -250,7 +251,8 @@ CloseAnswer askOnClose(QWidget *window, const QString &path, SaveJob *job)
         box.exec();
     if (ended)
         return CloseAnswer::SaveEnded;
-    return box.clickedButton() && box.buttonRole(box.clickedButton()) == QMessageBox::DestructiveRole
+    return box.clickedButton()
+            && box.buttonRole(box.clickedButton()) == QMessageBox::DestructiveRole
         ? CloseAnswer::Stop
         : CloseAnswer::Wait;
 }

@@ -566,7 +566,7 @@ void TestLineStore::randomCutsTrimsAndRestoresMatchAPlainModel()
             const std::size_t runs = store.runs().size();
             const std::size_t from = what < 6 || runs == 0 ? 0 : std::size_t(below(int(runs)));
             auto trimmed = from == 0 && below(4) != 0 ? store.prepareTrim()
-                                                     : std::shared_ptr<std::uint16_t[]>();
+                                                      : std::shared_ptr<std::uint16_t[]>();
             LineStore::Cut cut = store.cutRuns(from);
             cut.trim(std::move(trimmed));
             undone.push_back({ std::move(cut), model, runs });
@@ -576,7 +576,8 @@ void TestLineStore::randomCutsTrimsAndRestoresMatchAPlainModel()
             undone.pop_back();
             store.restoreRuns(std::move(kept.cut));
             model = std::move(kept.numbers);
-            QVERIFY2(store.runs().size() == kept.runs, qPrintable(QStringLiteral("seed %1").arg(seed)));
+            QVERIFY2(
+                store.runs().size() == kept.runs, qPrintable(QStringLiteral("seed %1").arg(seed)));
         } else {
             // A snapshot read while the store goes on, as a save reads it.
             const LineStore snapshot = store.snapshot();
