@@ -6,8 +6,10 @@
 // Every so many actions it prints the resident memory, the lines the lists and the history hold
 // and the memory above those lines at two bytes each: what the program keeps beyond its numbers.
 //
-// Usage: bench_session [ACTIONS [SEED [EVERY]]]   (defaults 20000, 1, 1000)
+// Usage: bench_session [ACTIONS [SEED [EVERY [LEFT_OUT]...]]]   (defaults 20000, 1, 1000; each
+// LEFT_OUT a kind of action not taken, 0 to 29: the cases of Session::act(), 19 to 29 the clicks)
 #include "errordialog.h"
+#include "linestore.h"
 #include "listhistory.h"
 #include "listopener.h"
 #include "listsaver.h"
@@ -37,6 +39,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 
 namespace {
@@ -58,10 +61,11 @@ constexpr std::array<const char *, 5> buttonNames
 class Session
 {
 public:
-    Session(std::uint32_t seed, long actions, long every)
+    Session(std::uint32_t seed, long actions, long every, std::set<int> leftOut)
         : random(seed)
         , actions(actions)
         , every(every)
+        , leftOut(std::move(leftOut))
     {
         form.show();
         savedFile = folder.filePath(QStringLiteral("Sitzung.csv"));
@@ -128,7 +132,10 @@ private:
     void act()
     {
         const int k = below(5);
-        switch (below(30)) {
+        const int kind = below(30);
+        if (leftOut.contains(kind))
+            return;
+        switch (kind) {
         case 0:
             form.findChild<QPushButton *>(QStringLiteral("b_loeschen"))->click();
             break;
@@ -247,6 +254,8 @@ private:
     std::mt19937 random;
     const long actions;
     const long every;
+    // Kinds of action left out (the cases of act()), to find which one holds memory.
+    const std::set<int> leftOut;
     long done = 0;
     int errors = 0;
     Tfgenerator form;
@@ -262,10 +271,15 @@ int main(int argc, char *argv[])
     const long actions = argc > 1 ? std::atol(argv[1]) : 20000;
     const auto seed = std::uint32_t(argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1);
     const long every = argc > 3 ? std::atol(argv[3]) : 1000;
+    std::set<int> leftOut;
+    for (int k = 4; k < argc; ++k)
+        leftOut.insert(std::atoi(argv[k]));
+    // As the program does at start.
+    LineStore::mapBlocksOfTheirOwn();
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     std::printf("seed %u, %ld actions\n", seed, actions);
-    Session session(seed, actions, every);
+    Session session(seed, actions, every, std::move(leftOut));
     session.start();
     return application.exec();
 }
