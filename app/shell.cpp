@@ -4,6 +4,7 @@
 #include "afterfirstpaint.h"
 #include "errordialog.h"
 #include "germantranslation.h"
+#include "linestore.h"
 #include "listtools.h"
 #include "protocolverifier.h"
 #include "strtoint.h"
@@ -114,6 +115,7 @@ CommandLine readCommandLine(int argc, char *argv[])
 
 int runShell(int argc, char *argv[])
 {
+    LineStore::mapBlocksOfTheirOwn();
     useGermanFormats();
     const CommandLine commandLine = readCommandLine(argc, argv);
     if (commandLine.verified)

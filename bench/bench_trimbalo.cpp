@@ -5,6 +5,7 @@
 // 10 million lines: memory per line and scrolling to the end.
 #include "drawrules.h"
 #include "fileoperations.h"
+#include "linestore.h"
 #include "linetextreader.h"
 #include "listhistory.h"
 #include "listprinter.h"
@@ -813,6 +814,8 @@ BENCHMARK(BM_SelectedCount)->Unit(benchmark::kMicrosecond);
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does at start.
+    LineStore::mapBlocksOfTheirOwn();
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     benchmark::Initialize(&argc, argv);

@@ -31,6 +31,7 @@ public:
     // Frees what the step holds; it is neither undone nor redone afterwards.
     virtual void giveUp() = 0;
     virtual bool holdsLines() const = 0;
+    virtual std::uint64_t linesHeld() const = 0;
 
 protected:
     virtual void again() = 0;
@@ -60,6 +61,7 @@ public:
     void prepareRedo() override { list->reserveFor(runs); }
     void giveUp() override { runs = {}; }
     bool holdsLines() const override { return runs.holdsLines(); }
+    std::uint64_t linesHeld() const override { return std::uint64_t(runs.lineCount()); }
 
 protected:
     // The redo writes nothing: every line it brings back is in the blocks the undo cut off.
@@ -71,7 +73,9 @@ private:
     LineStore::Cut runs;
 };
 
-// Lists emptied: each list's lines, with their runs, kept whole for the undo.
+// Lists emptied: each list's lines, with their runs, kept whole for the undo. The step may be
+// kept for the rest of the program: each list's last block gives back the room its lines do not
+// use (LineStore::Cut::trim).
 class ClearStep : public ListStep
 {
 public:
@@ -81,37 +85,60 @@ public:
         setText(text);
         cleared.reserve(lists.size());
         for (NumberListModel *list : lists)
-            cleared.emplace_back(list, LineStore::Cut {});
+            cleared.push_back({ list, {}, {} });
     }
 
+    // The lists' trimmed last blocks, made before any list is emptied; a redo finds the blocks
+    // its undo put back trimmed already.
+    void prepareRedo() override
+    {
+        for (auto &entry : cleared)
+            entry.trimmed = entry.list->store().prepareTrim();
+    }
     // Neither direction allocates: a list's whole lines move.
     void undo() override
     {
-        for (auto &[list, lines] : cleared)
-            list->restoreRuns(std::exchange(lines, {}));
+        for (auto &entry : cleared)
+            entry.list->restoreRuns(std::exchange(entry.lines, {}));
     }
     void giveUp() override
     {
         for (auto &entry : cleared)
-            entry.second = {};
+            entry.lines = {};
     }
     bool holdsLines() const override
     {
         return std::any_of(cleared.begin(), cleared.end(),
-            [](const auto &entry) { return entry.second.holdsLines(); });
+            [](const Cleared &entry) { return entry.lines.holdsLines(); });
+    }
+    std::uint64_t linesHeld() const override
+    {
+        std::uint64_t held = 0;
+        for (const auto &entry : cleared)
+            held += std::uint64_t(entry.lines.lineCount());
+        return held;
     }
     // Empties the lists, the first time before the step is pushed.
     void again() override
     {
-        for (auto &[list, lines] : cleared)
-            lines = list->cutRuns(0);
+        for (auto &entry : cleared) {
+            entry.lines = entry.list->cutRuns(0);
+            entry.lines.trim(std::exchange(entry.trimmed, {}));
+        }
     }
 
 private:
-    std::vector<std::pair<NumberListModel *, LineStore::Cut>> cleared;
+    struct Cleared
+    {
+        NumberListModel *list;
+        LineStore::Cut lines;
+        std::shared_ptr<std::uint16_t[]> trimmed;
+    };
+    std::vector<Cleared> cleared;
 };
 
-// A list's lines replaced: the lines not shown are kept, either way round.
+// A list's lines replaced: the lines not shown are kept, either way round, with the room their
+// last block does not use given back.
 class ReplaceStep : public ListStep
 {
 public:
@@ -120,19 +147,31 @@ public:
     {
         setText(text);
     }
-    // The lines replaced.
-    void keep(LineStore::Cut before) { other = std::move(before); }
+    // The lines replaced, with the list's last block as prepareUndo() trimmed it.
+    void keep(LineStore::Cut before)
+    {
+        other = std::move(before);
+        other.trim(std::exchange(trimmed, {}));
+    }
 
-    void undo() override { other = list->exchangeRuns(std::exchange(other, {})); }
+    void prepareUndo() override { trimmed = list->store().prepareTrim(); }
+    void prepareRedo() override { trimmed = list->store().prepareTrim(); }
+    void undo() override { again(); }
     void giveUp() override { other = {}; }
     bool holdsLines() const override { return other.holdsLines(); }
+    std::uint64_t linesHeld() const override { return std::uint64_t(other.lineCount()); }
 
 protected:
-    void again() override { other = list->exchangeRuns(std::exchange(other, {})); }
+    void again() override
+    {
+        other = list->exchangeRuns(std::exchange(other, {}));
+        other.trim(std::exchange(trimmed, {}));
+    }
 
 private:
     NumberListModel *list;
     LineStore::Cut other;
+    std::shared_ptr<std::uint16_t[]> trimmed;
 };
 
 const ListStep *stepAt(const QUndoStack *stack, int index)
@@ -198,6 +237,7 @@ void ListHistory::replace(NumberListModel *list, LineStore lines, const QString 
     shown.markSeededAfter();
     shown.keepOwnUrn();
     auto step = std::make_unique<ReplaceStep>(list, text);
+    step->prepareUndo();
     step->keep(list->exchangeRuns(std::move(shown)));
     push(std::move(step));
 }
@@ -205,6 +245,7 @@ void ListHistory::replace(NumberListModel *list, LineStore lines, const QString 
 void ListHistory::clear(std::span<NumberListModel *const> lists, const QString &text)
 {
     auto step = std::make_unique<ClearStep>(lists, text);
+    step->prepareRedo();
     step->again();
     push(std::move(step));
 }
@@ -243,6 +284,14 @@ void ListHistory::redo()
         return;
     const_cast<ListStep *>(stepAt(steps, steps->index()))->prepareRedo();
     steps->redo();
+}
+
+std::uint64_t ListHistory::linesHeld() const
+{
+    std::uint64_t held = 0;
+    for (int index = 0; index < steps->count(); ++index)
+        held += stepAt(steps, index)->linesHeld();
+    return held;
 }
 
 bool ListHistory::giveUpOldest()

@@ -57,6 +57,9 @@ public:
     void undo();
     void redo();
 
+    // The lines the steps hold for their undo or redo, beside the lists' own.
+    std::uint64_t linesHeld() const;
+
     // Gives up the lines of the steps that hold some: all the steps to redo, or else the oldest
     // steps up to one that held lines. Returns whether any lines were given up.
     bool giveUpOldest();

@@ -212,7 +212,21 @@ void finishLastSave()
     current.reset();
 }
 
-QMessageBox::ButtonRole askOnClose(QWidget *window, const QString &path)
+// "ist doch gespeichert worden": a cancel that came after the last moment to put the old file
+// back.
+void tellTooLate(QWidget *parent, const QString &path)
+{
+    tell(parent, QMessageBox::Information, QStringLiteral("Speichern"),
+        QStringLiteral("„%1“ ist doch gespeichert worden: Das Abbrechen kam zu spät, die Datei "
+                       "enthält schon den neuen Inhalt.")
+            .arg(QDir::toNativeSeparators(path)));
+}
+
+enum class CloseAnswer { Wait, Stop, SaveEnded };
+
+// Asks whether the window's close waits for job or stops it. A job that ends while the question
+// is open answers it: the save is done, and nothing is left to wait for or to stop.
+CloseAnswer askOnClose(QWidget *window, const QString &path, SaveJob *job)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Speichern läuft"),
         QStringLiteral("„%1“ wird noch gespeichert.").arg(QDir::toNativeSeparators(path)),
@@ -225,11 +239,22 @@ QMessageBox::ButtonRole askOnClose(QWidget *window, const QString &path)
     box.addButton(QStringLiteral("Speichern abbrechen"), QMessageBox::DestructiveRole);
     box.setDefaultButton(wait);
     box.setEscapeButton(wait);
+    bool ended = false;
+    if (job)
+        QObject::connect(job, &SaveJob::finished, &box, [&box, &ended] {
+            ended = true;
+            box.done(QDialog::Accepted);
+        });
     if (warner)
         warner(box);
     else
         box.exec();
-    return box.clickedButton() ? box.buttonRole(box.clickedButton()) : QMessageBox::AcceptRole;
+    if (ended)
+        return CloseAnswer::SaveEnded;
+    return box.clickedButton()
+            && box.buttonRole(box.clickedButton()) == QMessageBox::DestructiveRole
+        ? CloseAnswer::Stop
+        : CloseAnswer::Wait;
 }
 
 // A save's wait on the window's thread: the window's events go on while a job runs, its progress
@@ -333,7 +358,7 @@ protected:
         if (closing)
             return true;
         closing = window;
-        if (askOnClose(window, path) == QMessageBox::DestructiveRole)
+        if (askOnClose(window, path, job) == CloseAnswer::Stop)
             cancel();
         return true;
     }
@@ -492,10 +517,7 @@ bool saveContent(QWidget *parent, const QString &path, std::unique_ptr<ByteSourc
         // name to come back by), the user hears of it then.
         QObject::connect(job.get(), &SaveJob::finished, job.get(), [job = job.get(), owner, path] {
             if (job->result().outcome == AtomicReplace::Outcome::Written)
-                tell(owner, QMessageBox::Information, QStringLiteral("Speichern"),
-                    QStringLiteral("„%1“ ist doch gespeichert worden: Das Abbrechen kam zu spät, "
-                                   "die Datei enthält schon den neuen Inhalt.")
-                        .arg(QDir::toNativeSeparators(path)));
+                tellTooLate(owner, path);
         });
         return false;
     }
@@ -504,6 +526,10 @@ bool saveContent(QWidget *parent, const QString &path, std::unique_ptr<ByteSourc
     if (job->failure() && !cancelled)
         std::rethrow_exception(job->failure());
     const AtomicReplace::Result &result = job->result();
+    // A stop asked for once the save was past putting the old file back: the window closes on a
+    // saved file, and the user hears so first, having been told the old file would stay.
+    if (cancelled && result.outcome == AtomicReplace::Outcome::Written)
+        tellTooLate(owner, path);
     wait.closeWaitingWindow(result.outcome == AtomicReplace::Outcome::Written);
     switch (result.outcome) {
     case AtomicReplace::Outcome::Written:

@@ -3,6 +3,8 @@
 
 #include "elistfullerror.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -27,6 +29,13 @@ std::uint16_t counterIn(const LineStore::Run &run, int row)
 
 } // namespace
 
+void LineStore::mapBlocksOfTheirOwn()
+{
+    // Half a block: a block and a trimmed block of half a block's lines lie above it. A fixed
+    // threshold also stays where it is.
+    mallopt(M_MMAP_THRESHOLD, int(blockSize * sizeof(std::uint16_t) / 2));
+}
+
 std::size_t LineStore::formatLine(char *out, std::uint16_t counter, std::uint16_t number)
 {
     char *end = std::to_chars(out, out + 5, counter).ptr;
@@ -50,12 +59,15 @@ void LineStore::makeRoomFor(std::size_t count, std::size_t runCount)
         // the block becomes this store's own before any is written.
         // use_count() is a relaxed load: the fence orders a save thread's last reads of a block
         // it has just let go before this store's writes into it.
-        const bool shared = (held & (blockSize - 1)) != 0 && blocks.back().use_count() > 1;
+        // A short last block has no room past its rows: it is copied likewise.
+        const bool partial = (held & (blockSize - 1)) != 0;
+        const bool shared = partial && blocks.back().use_count() > 1;
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (shared) {
+        if (shared || (partial && shortLast)) {
             auto own = std::make_shared_for_overwrite<std::uint16_t[]>(blockSize);
             std::copy_n(blocks.back().get(), held & (blockSize - 1), own.get());
             blocks.back() = std::move(own);
+            shortLast = false;
         }
         const auto needed = (std::size_t(held) + count + blockSize - 1) >> blockBits;
         // The list of blocks is small (16 KiB at the row limit) and grows geometrically.
@@ -135,6 +147,7 @@ void LineStore::clear()
 {
     // Swapping with empty vectors hands the memory of a huge list back.
     decltype(blocks)().swap(blocks);
+    shortLast = false;
     lines = 0;
     std::vector<Run>().swap(runList);
 }
@@ -184,13 +197,20 @@ void LineStore::applyCut(Cut &cut) noexcept
     // The urn is left as it was before the cut's first run: filled anew or not.
     if (cut.firstRun < runList.size())
         urnFilled = runList[cut.firstRun].urnFilledBefore != 0;
+    // The cut's blocks end with the store's last one.
+    cut.shortLast = shortLast && !(cut.firstRun == 0 ? blocks.empty() : cut.blocks.empty());
     if (cut.firstRun == 0) {
         cut.blocks = std::exchange(blocks, {});
         cut.runList = std::exchange(runList, {});
+        shortLast = false;
     } else {
         const std::size_t firstBlock = std::size_t(cut.first >> blockBits);
         const bool partial = (cut.first & (blockSize - 1)) != 0;
+        const std::size_t blocksBefore = blocks.size();
         blocks.resize(std::min(blocks.size(), firstBlock + (partial ? 1 : 0)));
+        // The store keeps its last block, short or not, or ends with a whole one.
+        if (blocks.size() != blocksBefore)
+            shortLast = false;
         runList.resize(cut.firstRun);
     }
     lines = cut.first;
@@ -198,6 +218,34 @@ void LineStore::applyCut(Cut &cut) noexcept
     if (std::any_of(cut.runList.begin(), cut.runList.end(),
             [](const Run &entry) { return entry.newSeeding != 0; }))
         seededSinceLastRun = true;
+}
+
+std::size_t LineStore::Cut::rowsHeld() const
+{
+    if (blocks.empty())
+        return 0;
+    const std::size_t whole = std::size_t(blockSize) * (blocks.size() - 1);
+    return whole + (shortLast ? std::size_t(end & (blockSize - 1)) : std::size_t(blockSize));
+}
+
+std::shared_ptr<std::uint16_t[]> LineStore::prepareTrim() const
+{
+    const int used = lines & (blockSize - 1);
+    // Only a last block that holds the last line, with no block unused after it.
+    if (shortLast || used == 0 || used > blockSize / 2
+        || blocks.size() != std::size_t((lines - 1) >> blockBits) + 1)
+        return {};
+    auto copy = std::make_shared_for_overwrite<std::uint16_t[]>(std::size_t(used));
+    std::copy_n(blocks.back().get(), used, copy.get());
+    return copy;
+}
+
+void LineStore::Cut::trim(std::shared_ptr<std::uint16_t[]> lastBlock) noexcept
+{
+    if (!lastBlock || firstRun != 0 || blocks.empty() || shortLast)
+        return;
+    blocks.back() = std::move(lastBlock);
+    shortLast = true;
 }
 
 void LineStore::reserveFor(const Cut &cut)
@@ -217,11 +265,17 @@ void LineStore::restoreRuns(Cut cut)
     if (runList.empty() && lines == 0 && cut.first == 0) {
         blocks = std::move(cut.blocks);
         runList = std::move(cut.runList);
+        shortLast = cut.shortLast;
     } else {
         reserveFor(cut);
         // The store's block that holds the cut's first row, which a failed append may have made
         // its own copy of, gives way to the cut's: both hold the same rows before the cut.
+        const std::size_t blocksBefore = blocks.size();
         blocks.resize(std::min(blocks.size(), firstBlock));
+        if (!cut.blocks.empty())
+            shortLast = cut.shortLast;
+        else if (blocks.size() != blocksBefore)
+            shortLast = false;
         std::move(cut.blocks.begin(), cut.blocks.end(), std::back_inserter(blocks));
         runList.insert(runList.end(), cut.runList.begin(), cut.runList.end());
     }

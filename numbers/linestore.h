@@ -76,6 +76,13 @@ public:
     // The largest position a run's record keeps: its outputs have 56 bits.
     static constexpr std::uint64_t maxOutputs = (std::uint64_t(1) << 56) - 1;
 
+    // Has the C library's allocator give every block memory mapped from the system for it alone,
+    // handed back whole when the block is freed, and only the pages written resident. From its
+    // heap, a block freed (a list emptied, a step given up) stays resident for the heap's reuse,
+    // and the heap's threshold for mapped memory rises past a block's size after the first one
+    // freed. The program calls it once at start, before any block is made.
+    static void mapBlocksOfTheirOwn();
+
     // "i:  zz" for the largest counter and number.
     static constexpr std::size_t maxLineLength = 13;
 
@@ -181,6 +188,15 @@ public:
         std::size_t firstRunIndex() const { return firstRun; }
         std::size_t runCount() const { return runList.size(); }
         bool holdsLines() const { return !blocks.empty() || !runList.empty(); }
+        // The rows the cut's blocks have room for, its lines and the unused rest of its last
+        // block: what it keeps in memory at two bytes a row.
+        std::size_t rowsHeld() const;
+        // Gives back the unused rest of the last block: puts in its place the copy of its lines
+        // that prepareTrim() made of the store before the cut was cut off it, from run 0. The
+        // store the cut goes back into copies that short block into a whole one before it
+        // appends. A cut kept for long (the lists emptied by "alle löschen") holds its lines
+        // then, not a block of 2 MiB for a few lines. An empty copy changes nothing.
+        void trim(std::shared_ptr<std::uint16_t[]> lastBlock) noexcept;
         // The lines come from elsewhere (a file): a run after them opens a new part of
         // seedStarts() once they are put back.
         void markSeededAfter() { seeded = true; }
@@ -200,7 +216,13 @@ public:
         bool urnFilled = false;
         std::uint64_t urnFillings = 0;
         bool ownUrn = false;
+        // The last block holds the rows up to the cut's end only (trim).
+        bool shortLast = false;
     };
+    // A copy of the lines in the last block, for Cut::trim of a cut of all runs, where they fill
+    // at most half of the block; empty where trimming would give back little or nothing. Throws
+    // std::bad_alloc; changes nothing.
+    std::shared_ptr<std::uint16_t[]> prepareTrim() const;
     // Cuts the runs from run on off the store, which keeps its seed, and returns them. Nothing is
     // written: the first block stays shared where the cut falls inside it, and the next append
     // copies that block before writing into it (the rule of snapshots). Throws std::bad_alloc
@@ -311,5 +333,8 @@ private:
     // The same for the urn: filled since the last run, and how often it was filled by a note.
     bool urnFilled = false;
     std::uint64_t urnFillings = 0;
+    // The last block holds the rows up to lineCount() only, as a trimmed cut put back left it:
+    // the next append copies it into a whole block before it writes.
+    bool shortLast = false;
     int rowLimit = std::numeric_limits<int>::max();
 };

@@ -55,6 +55,8 @@ private slots:
     void stepsAreNamedAfterTheirRuns();
     void shortcutsAndMenusUndoAndRedo();
     void anEntryFieldKeepsItsOwnUndo();
+    void anEntryFieldsRedoKeysLeaveTheLists_data();
+    void anEntryFieldsRedoKeysLeaveTheLists();
     void aRunUndoneLeavesTheSelectionValid();
     void memoryShortGivesUpTheRedoStepsThenTheOldest();
 
@@ -359,6 +361,59 @@ void TestHistory::anEntryFieldKeepsItsOwnUndo()
     list("ListBox1")->setFocus();
     QTest::keyClick(list("ListBox1"), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(list("ListBox1")->lines()->lineCount(), 0);
+}
+
+void TestHistory::anEntryFieldsRedoKeysLeaveTheLists_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("key");
+    for (const char *field : { "e_anzahl", "e_a", "e_b" }) {
+        QTest::addRow("%s Ctrl+Y", field)
+            << QString::fromLatin1(field) << Qt::KeyboardModifiers(Qt::ControlModifier)
+            << int(Qt::Key_Y);
+        QTest::addRow("%s Ctrl+Shift+Z", field)
+            << QString::fromLatin1(field)
+            << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << int(Qt::Key_Z);
+    }
+}
+
+// Both redo keys redo a field's own text there and leave a list's step to redo where it is.
+void TestHistory::anEntryFieldsRedoKeysLeaveTheLists()
+{
+    QFETCH(QString, field);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, key);
+    setField("e_anzahl", QStringLiteral("3"));
+    click("b_von0bis10");
+    NumberList *view = list("ListBox1");
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->lines()->lineCount(), 0);
+    QVERIFY(form->history()->canRedo());
+
+    auto *entry = form->findChild<QLineEdit *>(field);
+    entry->setFocus();
+    const QString before = entry->text();
+    // With nothing of its own to redo the field takes the key too.
+    QTest::keyClick(entry, Qt::Key(key), modifiers);
+    QCOMPARE(view->lines()->lineCount(), 0);
+    entry->selectAll();
+    QTest::keyClicks(entry, QStringLiteral("12"));
+    QTest::keyClick(entry, Qt::Key(key), modifiers);
+    QCOMPARE(view->lines()->lineCount(), 0);
+    QCOMPARE(entry->text(), QStringLiteral("12"));
+    QTest::keyClick(entry, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(entry->text(), before);
+    QTest::keyClick(entry, Qt::Key(key), modifiers);
+    QCOMPARE(entry->text(), QStringLiteral("12"));
+    QCOMPARE(view->lines()->lineCount(), 0);
+    QVERIFY(form->history()->canRedo());
+    // Outside the fields the same key redoes the click.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key(key), modifiers);
+    QCOMPARE(view->lines()->lineCount(), 3);
+    QCOMPARE(errors->messages, QStringList());
 }
 
 void TestHistory::aRunUndoneLeavesTheSelectionValid()

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <numeric>
+#include <random>
 
 namespace {
 
@@ -52,6 +53,9 @@ private slots:
     void appendedStoreFollowsAcrossBlocks_data();
     void appendedStoreFollowsAcrossBlocks();
     void appendedStoreThatDoesNotFitChangesNothing();
+    void aTrimmedCutHoldsItsLinesAndComesBack_data();
+    void aTrimmedCutHoldsItsLinesAndComesBack();
+    void randomCutsTrimsAndRestoresMatchAPlainModel();
 };
 
 void TestLineStore::linesAreNumberedPerRun()
@@ -462,6 +466,141 @@ void TestLineStore::appendedStoreThatDoesNotFitChangesNothing()
     QCOMPARE(store.runs().size(), std::size_t(1));
     store.appendStore(LineStore {});
     QCOMPARE(store.lineCount(), 6);
+}
+
+void TestLineStore::aTrimmedCutHoldsItsLinesAndComesBack_data()
+{
+    constexpr int block = LineStore::blockSize;
+    QTest::addColumn<int>("lines");
+    // The rows the cut of all runs holds once trimmed.
+    QTest::addColumn<int>("rowsHeld");
+    QTest::newRow("drei Zeilen") << 3 << 3;
+    QTest::newRow("ein halber Block") << block / 2 << block / 2;
+    QTest::newRow("mehr als ein halber Block") << block / 2 + 1 << block;
+    QTest::newRow("ein ganzer Block") << block << block;
+    QTest::newRow("ein Block und fünf Zeilen") << block + 5 << block + 5;
+    QTest::newRow("zwei Blöcke weniger eine Zeile") << 2 * block - 1 << 2 * block;
+}
+
+// "alle löschen" keeps a list's lines in a cut for as long as the program runs: trimmed, the cut
+// holds its lines and not the rest of their last block, and put back the lines take appends as
+// before, without writing into the cut's copy or into a snapshot's lines.
+void TestLineStore::aTrimmedCutHoldsItsLinesAndComesBack()
+{
+    QFETCH(int, lines);
+    QFETCH(int, rowsHeld);
+    LineStore store;
+    const auto numberAtRow = [](int row) { return std::uint16_t((row * 7 + 3) % 65536); };
+    int next = 0;
+    const auto drawn = [&next, &numberAtRow] { return numberAtRow(next++); };
+    store.appendRun(std::size_t(lines - lines / 3), anyNumber, drawn);
+    store.appendRun(std::size_t(lines / 3), anyNumber, drawn);
+    const std::size_t runs = store.runs().size();
+
+    auto trimmed = store.prepareTrim();
+    LineStore::Cut cut = store.cutRuns(0);
+    cut.trim(std::move(trimmed));
+    QCOMPARE(cut.rowsHeld(), std::size_t(rowsHeld));
+    QCOMPARE(cut.lineCount(), lines);
+    QCOMPARE(store.lineCount(), 0);
+
+    store.restoreRuns(std::move(cut));
+    QCOMPARE(store.lineCount(), lines);
+    QCOMPARE(store.runs().size(), runs);
+    // The first append, with no other store holding the lines put back.
+    store.appendRun(40, anyNumber, drawn);
+    const LineStore before = store.snapshot();
+    // A cut of that run, as undoing the click does, then appends over where it was, and the cut
+    // put back into a store as it was then.
+    LineStore::Cut lastRun = store.cutRuns(runs);
+    const LineStore withoutLastRun = store.snapshot();
+    QCOMPARE(lastRun.lineCount(), 40);
+    store.appendRun(25, { 9, 9 }, [] { return 9; });
+    for (int row = 0; row < lines; ++row)
+        QCOMPARE(store.numberAt(row), numberAtRow(row));
+    for (int row = lines; row < lines + 25; ++row)
+        QCOMPARE(store.numberAt(row), std::uint16_t(9));
+    for (int row = 0; row < lines + 40; ++row)
+        QCOMPARE(before.numberAt(row), numberAtRow(row));
+    LineStore again = withoutLastRun;
+    again.restoreRuns(std::move(lastRun));
+    QCOMPARE(again.lineCount(), lines + 40);
+    for (int row = 0; row < lines + 40; ++row)
+        QCOMPARE(again.numberAt(row), numberAtRow(row));
+}
+
+// Seeded random appends, cuts of all runs (trimmed or not) and of the last runs, put back in
+// the order a history puts them back, against a plain vector of each state's numbers.
+void TestLineStore::randomCutsTrimsAndRestoresMatchAPlainModel()
+{
+    const auto seed = qEnvironmentVariableIsSet("TRIMBALO_LINESTORE_SEED")
+        ? std::uint32_t(qEnvironmentVariable("TRIMBALO_LINESTORE_SEED").toUInt())
+        : std::random_device {}();
+    // Printed first, so that a crash under the sanitizers replays too.
+    qInfo("TRIMBALO_LINESTORE_SEED=%u", seed);
+    std::mt19937 random(seed);
+    const auto below = [&random](int n) { return int(random() % std::uint32_t(n)); };
+    struct Kept
+    {
+        LineStore::Cut cut;
+        std::vector<std::uint16_t> numbers;
+        std::size_t runs;
+    };
+    LineStore store;
+    std::vector<std::uint16_t> model;
+    // The cuts to put back, last first, each with the model it brings back; the store holds the
+    // state each was cut to, as long as nothing is appended after it.
+    std::vector<Kept> undone;
+    std::vector<std::size_t> runsOfModel;
+    for (int step = 0; step < 600; ++step) {
+        const int what = below(10);
+        if (what < 4) {
+            static constexpr int lengths[] = { 1, 7, 300, 65535, LineStore::blockSize / 2 + 9 };
+            const int count = 1 + below(lengths[below(5)]);
+            std::uint16_t next = std::uint16_t(random());
+            store.appendRun(std::size_t(count), anyNumber, [&next] { return next += 3; });
+            for (int k = 0; k < count; ++k)
+                model.push_back(store.numberAt(int(model.size())));
+            undone.clear();
+        } else if (what < 7) {
+            const std::size_t runs = store.runs().size();
+            const std::size_t from = what < 6 || runs == 0 ? 0 : std::size_t(below(int(runs)));
+            auto trimmed = from == 0 && below(4) != 0 ? store.prepareTrim()
+                                                      : std::shared_ptr<std::uint16_t[]>();
+            LineStore::Cut cut = store.cutRuns(from);
+            cut.trim(std::move(trimmed));
+            undone.push_back({ std::move(cut), model, runs });
+            model.resize(std::size_t(store.lineCount()));
+        } else if (what < 9 && !undone.empty()) {
+            Kept kept = std::move(undone.back());
+            undone.pop_back();
+            store.restoreRuns(std::move(kept.cut));
+            model = std::move(kept.numbers);
+            QVERIFY2(
+                store.runs().size() == kept.runs, qPrintable(QStringLiteral("seed %1").arg(seed)));
+        } else {
+            // A snapshot read while the store goes on, as a save reads it.
+            const LineStore snapshot = store.snapshot();
+            store.appendRun(3, { 5, 5 }, [] { return 5; });
+            for (int row = 0; row < snapshot.lineCount(); ++row)
+                if (snapshot.numberAt(row) != model[std::size_t(row)])
+                    QFAIL(qPrintable(QStringLiteral("seed %1, step %2: snapshot row %3")
+                                         .arg(seed)
+                                         .arg(step)
+                                         .arg(row)));
+            model.insert(model.end(), 3, 5);
+            undone.clear();
+        }
+        QVERIFY2(store.lineCount() == int(model.size()),
+            qPrintable(QStringLiteral("seed %1, step %2").arg(seed).arg(step)));
+        int row = 0;
+        bool same = true;
+        store.visitNumbers(0, store.lineCount(), [&](std::span<const std::uint16_t> numbers) {
+            for (const std::uint16_t number : numbers)
+                same = same && number == model[std::size_t(row++)];
+        });
+        QVERIFY2(same, qPrintable(QStringLiteral("seed %1, step %2").arg(seed).arg(step)));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestLineStore)

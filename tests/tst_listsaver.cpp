@@ -223,6 +223,8 @@ private slots:
     void cancelDuringEveryCallKeepsTheOldFile();
     void closingDuringSaveAsks_data();
     void closingDuringSaveAsks();
+    void closingAsksNoLongerThanTheSaveRuns_data();
+    void closingAsksNoLongerThanTheSaveRuns();
     void secondSaveWaitsForTheFirst();
 
 private:
@@ -994,6 +996,76 @@ void TestListSaver::closingDuringSaveAsks()
     QCOMPARE(contents(path), stop ? old : QByteArray("1:  3\n2:  1\n3:  6\n"));
     QCOMPARE(entries(folder->path()), QStringList { QStringLiteral("Würfelzahlen.txt") });
     // And the window closes once the save is done.
+    QTRY_VERIFY(!window.isVisible());
+}
+
+void TestListSaver::closingAsksNoLongerThanTheSaveRuns_data()
+{
+    // Whether the question is answered, with "Speichern abbrechen", only after the save's thread
+    // has written the file and ended, before the window has heard of it.
+    QTest::addColumn<bool>("stopAfterTheEnd");
+    QTest::newRow("die Frage schließt sich") << false;
+    QTest::newRow("Speichern abbrechen zu spät") << true;
+}
+
+// A save that ends while the close's question is open: the question goes without an answer and
+// the window closes, or an answer "Speichern abbrechen" too late to keep the old file is told so.
+void TestListSaver::closingAsksNoLongerThanTheSaveRuns()
+{
+    QFETCH(bool, stopAfterTheEnd);
+    QWidget window;
+    auto *inside = new NumberList(&window);
+    inside->lines()->appendRun(std::vector<std::uint16_t> { 3, 1, 6 }, { 1, 6 });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString path = folder->filePath(QStringLiteral("Würfelzahlen.txt"));
+    writeFile(path, "old\n");
+    SlowFileOperations slow;
+    slow.holdAt(6);
+    ListSaver::setFileOperationsForTesting(&slow);
+    const auto letGo = qScopeGuard([&slow] {
+        slow.release();
+        ListSaver::waitForLastSave();
+    });
+    QStringList boxes;
+    bool answeredBySave = false;
+    ListSaver::setWarnerForTesting([&](QMessageBox &box) {
+        boxes << box.text();
+        if (box.buttons().size() < 2)
+            return;
+        connect(&box, &QDialog::finished, list.get(), [&] { answeredBySave = true; });
+        slow.release();
+        if (stopAfterTheEnd) {
+            ListSaver::waitForLastSave();
+            for (QAbstractButton *button : box.buttons())
+                if (button->text() == "Speichern abbrechen")
+                    button->click();
+        } else {
+            QTRY_VERIFY(answeredBySave);
+        }
+    });
+    bool closed = true;
+    QTimer waitForHold;
+    connect(&waitForHold, &QTimer::timeout, list.get(), [&] {
+        if (slow.holding() != 0 && boxes.isEmpty()) {
+            waitForHold.stop();
+            closed = window.close();
+        }
+    });
+    waitForHold.start(1);
+    const bool saved = ListSaver::save(inside, inside->lines()->store(), path, Format::Text);
+
+    QStringList expected { QStringLiteral("„%1“ wird noch gespeichert.").arg(path) };
+    if (stopAfterTheEnd)
+        expected << QStringLiteral("„%1“ ist doch gespeichert worden: Das Abbrechen kam zu spät, "
+                                   "die Datei enthält schon den neuen Inhalt.")
+                        .arg(path);
+    QCOMPARE(boxes, expected);
+    QVERIFY(!closed);
+    QVERIFY(saved);
+    QVERIFY(!ListSaver::isSaving());
+    QCOMPARE(contents(path), QByteArray("1:  3\n2:  1\n3:  6\n"));
+    QCOMPARE(entries(folder->path()), QStringList { QStringLiteral("Würfelzahlen.txt") });
     QTRY_VERIFY(!window.isVisible());
 }
 

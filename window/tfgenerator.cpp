@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
@@ -89,6 +90,34 @@ void appendGrouped(QString &text, int number, const QString &separator)
         text += QLatin1Char(digits[k]);
     }
 }
+
+// Ctrl+Y in an entry field redoes the field's text, as Ctrl+Shift+Z does there. QLineEdit takes
+// only the platform's redo keys as its own, and on X11 Ctrl+Y is not one of them: the window's
+// redo would take it and redo a list's step from inside the field.
+class FieldRedoKey : public QObject
+{
+public:
+    explicit FieldRedoKey(QObject *parent)
+        : QObject(parent)
+    { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->keyCombination() != QKeyCombination(Qt::ControlModifier, Qt::Key_Y))
+            return false;
+        auto *field = qobject_cast<QLineEdit *>(watched);
+        if (!field)
+            return false;
+        event->accept();
+        if (event->type() == QEvent::KeyPress && !field->isReadOnly())
+            field->redo();
+        return true;
+    }
+};
 
 } // namespace
 
@@ -265,8 +294,11 @@ Tfgenerator::Tfgenerator(QWidget *parent)
     EventTrap::bindClick(b_loeschen, this, &Tfgenerator::b_loeschenClick);
 
     // One history for the five lists: Ctrl+Z and Ctrl+Shift+Z or Ctrl+Y anywhere in the window.
-    // An entry field takes the keys first (QLineEdit accepts them as a shortcut override) and
-    // undoes its own text.
+    // An entry field takes the keys first (QLineEdit accepts them as a shortcut override, and
+    // FieldRedoKey Ctrl+Y) and undoes its own text.
+    auto *fieldRedo = new FieldRedoKey(this);
+    for (QLineEdit *field : { e_a, e_b, e_anzahl })
+        field->installEventFilter(fieldRedo);
     steps = new ListHistory(this);
     for (NumberList *list : lists())
         list->setHistory(steps);

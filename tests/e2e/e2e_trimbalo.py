@@ -979,6 +979,31 @@ class EndToEnd(unittest.TestCase):
         oracle.dice(1000)
         self.assertEqual(self.list_lines("Liste Würfelzahlen")[1000:], numbered(oracle.dice(5)))
 
+    def test_undo_and_redo_keys_in_an_entry_field_leave_the_lists(self):
+        self.fill("0 bis 10", "Liste 0 bis 10", 1, 3)
+        view = self.accessible("Liste 0 bis 10", "list")
+        x, y, width, height = view.queryComponent().getExtents(0)
+        self.app.xdotool("mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
+        self.app.xdotool("key", "ctrl+z")
+        wait_for(lambda: self.line_count("Liste 0 bis 10") == 0, what="the click undone")
+        field = self.accessible("a", "text")
+        fx, fy, fwidth, fheight = field.queryComponent().getExtents(0)
+        self.app.xdotool("mousemove", str(fx + fwidth // 2), str(fy + fheight // 2), "click", "1")
+        self.app.xdotool("key", "ctrl+a")
+        self.app.xdotool("type", "--delay", "20", "12")
+        # Both redo keys redo the field's own text there, never the list's step.
+        for redo in ("ctrl+y", "ctrl+shift+z"):
+            self.app.xdotool("key", "ctrl+z")
+            wait_for(lambda: self.accessible("a", "text").queryText().getText(0, -1) == "a",
+                     what="the field's text undone")
+            self.app.xdotool("key", redo)
+            wait_for(lambda: self.accessible("a", "text").queryText().getText(0, -1) == "12",
+                     what=f"the field's text redone by {redo}")
+            self.assertEqual(self.line_count("Liste 0 bis 10"), 0, redo)
+        self.app.xdotool("mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
+        self.app.xdotool("key", "ctrl+y")
+        wait_for(lambda: self.line_count("Liste 0 bis 10") == 3, what="the click redone")
+
     def test_seed_dialog_closed_unchanged_goes_on(self):
         self.restart("--seed", "5489")
         oracle = MT19937(5489)
