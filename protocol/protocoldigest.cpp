@@ -1,12 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocoldigest.h"
 
-#include <algorithm>
-#include <cstring>
+#include <openssl/evp.h>
+
+#include <new>
 
 ProtocolDigest::ProtocolDigest()
-    : hash(QCryptographicHash::Sha256)
-{ }
+    : context(EVP_MD_CTX_new())
+{
+    // Both fail only where libcrypto finds no memory for the context or for fetching SHA-256.
+    if (!context)
+        throw std::bad_alloc();
+    if (EVP_DigestInit_ex(context, EVP_sha256(), nullptr) != 1) {
+        EVP_MD_CTX_free(context);
+        throw std::bad_alloc();
+    }
+}
+
+ProtocolDigest::~ProtocolDigest()
+{
+    EVP_MD_CTX_free(context);
+}
 
 void ProtocolDigest::add(std::uint16_t number) noexcept
 {
@@ -26,15 +40,16 @@ void ProtocolDigest::add(std::uint16_t number) noexcept
 
 void ProtocolDigest::flush() noexcept
 {
-    hash.addData(QByteArrayView(buffer, qsizetype(used)));
+    // Updating an initialised SHA-256 context neither allocates nor fails.
+    EVP_DigestUpdate(context, buffer, used);
     used = 0;
 }
 
 ProtocolDigest::Bytes ProtocolDigest::finish() noexcept
 {
     flush();
-    const QByteArrayView result = hash.resultView();
     Bytes bytes {};
-    std::memcpy(bytes.data(), result.data(), std::min(bytes.size(), std::size_t(result.size())));
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(context, bytes.data(), &length);
     return bytes;
 }
