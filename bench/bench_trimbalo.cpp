@@ -249,6 +249,22 @@ void BM_Floor(benchmark::State &state)
 }
 BENCHMARK(BM_Floor)->Apply(repeated)->Unit(benchmark::kMicrosecond);
 
+// What an "a bis b" click cannot avoid: its 65,535 draws of the 64-bit Random, two outputs and a
+// 64-bit remainder each, into the bench's bounds 0 to 65535, stored as two-byte numbers.
+void BM_Floor64(benchmark::State &state)
+{
+    std::vector<std::uint16_t> numbers(clickCount);
+    randseed = 12345;
+    for (auto _ : state) {
+        for (auto &zz : numbers)
+            zz = std::uint16_t(Random(std::int64_t { 65536 }));
+        benchmark::DoNotOptimize(numbers.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("65535 64-bit draws (a bis b, 0 to 65535) into two-byte numbers, no widget");
+}
+BENCHMARK(BM_Floor64)->Apply(repeated)->Unit(benchmark::kMicrosecond);
+
 // The same draws formatted into the lines' text as a list of strings would hold it: what a click
 // cost when a list kept its lines as text.
 void BM_DrawAndFormatLines(benchmark::State &state)

@@ -3,23 +3,92 @@
 
 #include <openssl/evp.h>
 
+#include <dlfcn.h>
+
+#include <mutex>
 #include <new>
+#include <stdexcept>
+
+namespace {
+
+} // namespace
+
+// libcrypto's functions the digest uses. The library is loaded the first time a digest is
+// formed, not with the program: loading and relocating it costs about 3 million instructions,
+// 4 % of the program's start-up, for a digest that only showing, saving or checking a record
+// needs.
+struct ProtocolDigest::Functions
+{
+    decltype(&EVP_MD_CTX_new) contextNew;
+    decltype(&EVP_MD_CTX_free) contextFree;
+    decltype(&EVP_sha256) sha256;
+    decltype(&EVP_DigestInit_ex) init;
+    decltype(&EVP_DigestUpdate) update;
+    decltype(&EVP_DigestFinal_ex) final;
+};
+
+namespace {
+
+using Crypto = ProtocolDigest::Functions;
+
+template<class Function> bool find(void *library, const char *name, Function &function)
+{
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// The loaded library's functions. Throws where it cannot be loaded, and tries again next time:
+// where memory ran short, it may load then.
+const Crypto &crypto()
+{
+    static std::mutex loading;
+    static Crypto functions {};
+    static bool loaded = false;
+    const std::lock_guard lock(loading);
+    if (loaded)
+        return functions;
+    void *library = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char *reason = dlerror();
+        throw std::runtime_error(std::string("Die SHA-256-Prüfsumme lässt sich nicht bilden: "
+                                             "libcrypto (OpenSSL 3) lässt sich nicht laden")
+            + (reason ? std::string(": ") + reason : std::string()));
+    }
+    Crypto found {};
+    if (!find(library, "EVP_MD_CTX_new", found.contextNew)
+        || !find(library, "EVP_MD_CTX_free", found.contextFree)
+        || !find(library, "EVP_sha256", found.sha256)
+        || !find(library, "EVP_DigestInit_ex", found.init)
+        || !find(library, "EVP_DigestUpdate", found.update)
+        || !find(library, "EVP_DigestFinal_ex", found.final)) {
+        dlclose(library);
+        throw std::runtime_error("Die SHA-256-Prüfsumme lässt sich nicht bilden: libcrypto "
+                                 "(OpenSSL 3) bietet nicht alle nötigen Funktionen");
+    }
+    // The library stays loaded for the program's run.
+    functions = found;
+    loaded = true;
+    return functions;
+}
+
+} // namespace
 
 ProtocolDigest::ProtocolDigest()
-    : context(EVP_MD_CTX_new())
+    : functions(&crypto())
+    , context(functions->contextNew())
 {
     // Both fail only where libcrypto finds no memory for the context or for fetching SHA-256.
     if (!context)
         throw std::bad_alloc();
-    if (EVP_DigestInit_ex(context, EVP_sha256(), nullptr) != 1) {
-        EVP_MD_CTX_free(context);
+    if (functions->init(context, functions->sha256(), nullptr) != 1) {
+        functions->contextFree(context);
         throw std::bad_alloc();
     }
 }
 
 ProtocolDigest::~ProtocolDigest()
 {
-    EVP_MD_CTX_free(context);
+    functions->contextFree(context);
 }
 
 void ProtocolDigest::add(std::uint16_t number) noexcept
@@ -41,7 +110,7 @@ void ProtocolDigest::add(std::uint16_t number) noexcept
 void ProtocolDigest::flush() noexcept
 {
     // Updating an initialised SHA-256 context neither allocates nor fails.
-    EVP_DigestUpdate(context, buffer, used);
+    functions->update(context, buffer, used);
     used = 0;
 }
 
@@ -50,6 +119,6 @@ ProtocolDigest::Bytes ProtocolDigest::finish() noexcept
     flush();
     Bytes bytes {};
     unsigned int length = 0;
-    EVP_DigestFinal_ex(context, bytes.data(), &length);
+    functions->final(context, bytes.data(), &length);
     return bytes;
 }

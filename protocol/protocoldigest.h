@@ -11,8 +11,10 @@ struct evp_md_ctx_st;
 // a line feed (0x0A): the run 5, 12, 0 hashes "5\n12\n0\n". So the digest of a saved text list
 // can be checked with any SHA-256 tool, after cutting each line down to its number.
 //
-// The hashing is libcrypto's, which uses the processor's SHA instructions where it has them.
-// Made before a draw (it throws std::bad_alloc when libcrypto cannot make its context), it
+// The hashing is libcrypto's (OpenSSL 3), which uses the processor's SHA instructions where it
+// has them; the library is loaded when the first digest is made. Made before a draw (it throws
+// std::bad_alloc when libcrypto cannot make its context, std::runtime_error with a German
+// message when the library cannot be loaded), it
 // allocates nothing while numbers are added and finished, so that a click can be recorded once
 // its lines are in without anything failing.
 class ProtocolDigest
@@ -37,9 +39,13 @@ public:
         return digest.finish();
     }
 
+    // libcrypto's functions, as loaded.
+    struct Functions;
+
 private:
     void flush() noexcept;
 
+    const Functions *functions;
     evp_md_ctx_st *context;
     // Numbers are formed here and hashed a buffer at a time.
     char buffer[16384];
