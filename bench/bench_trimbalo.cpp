@@ -170,6 +170,27 @@ void clickArguments(benchmark::internal::Benchmark *b)
 }
 BENCHMARK(BM_Click)->Apply(clickArguments)->Apply(repeated)->Unit(benchmark::kMicrosecond);
 
+// What showing or saving the record costs that a click no longer does: the digests of ten clicks
+// of 65,535 lines, each drawn again from the record's seed and hashed with libcrypto's SHA-256.
+// The clicks are not timed; the record starts anew before them.
+void BM_RecordDigests(benchmark::State &state)
+{
+    const Generator &generator = generators[std::size_t(state.range(0))];
+    auto *button = window().findChild<QPushButton *>(QLatin1String(generator.button));
+    auto *list = window().findChild<NumberList *>(QLatin1String(generator.list));
+    for (auto _ : state) {
+        state.PauseTiming();
+        window().startFrom(12345);
+        for (int click = 0; click < 10; ++click)
+            button->click();
+        list->lines()->clear();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(window().protocol().clicks().back().digest.data());
+    }
+    state.SetLabel(std::string("digests of ten clicks of ") + generator.button);
+}
+BENCHMARK(BM_RecordDigests)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
 // "a bis b" with "Ohne Wiederholung": 65,535 different numbers of 0 to 65535.
 void BM_ClickWithoutRepetition(benchmark::State &state)
 {
