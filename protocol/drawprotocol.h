@@ -72,8 +72,6 @@ public:
         keepNumbers(click, count, numberAt);
         click.digest = {};
         click.digestPending = !click.whole();
-        if (click.digestPending)
-            ++pending;
         append(std::move(click));
     }
 
@@ -94,6 +92,8 @@ public:
     // Appends a click whole, as a record read from a file holds it.
     void append(ProtocolClick click)
     {
+        if (click.digestPending)
+            ++pending;
         clickList.push_back(std::move(click));
         ++nextSerial;
     }
