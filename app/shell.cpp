@@ -15,6 +15,7 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <exception>
 #include <optional>
 
 Tfgenerator *fgenerator = nullptr;
@@ -32,7 +33,15 @@ int verifyRecord(const QString &path)
             qPrintable(file.errorString()));
         return int(ProtocolVerifier::Status::NotARecord);
     }
-    const ProtocolVerifier::Verdict verdict = ProtocolVerifier::verify(file.readAll());
+    ProtocolVerifier::Verdict verdict;
+    try {
+        verdict = ProtocolVerifier::verify(file.readAll());
+    } catch (const std::exception &error) {
+        // No memory for the check, or no libcrypto for its digests.
+        std::fprintf(stderr, "trimbalo: „%s“ lässt sich nicht nachprüfen: %s\n", qPrintable(path),
+            error.what());
+        return int(ProtocolVerifier::Status::NotARecord);
+    }
     if (verdict.status == ProtocolVerifier::Status::NotARecord)
         std::fprintf(stderr, "trimbalo: „%s“ ist kein Ziehungsprotokoll: %s\n", qPrintable(path),
             qPrintable(verdict.message));

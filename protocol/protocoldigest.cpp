@@ -37,17 +37,19 @@ template<class Function> bool find(void *library, const char *name, Function &fu
     return function != nullptr;
 }
 
+std::mutex loading;
+const char *libraryName = "libcrypto.so.3";
+
 // The loaded library's functions. Throws where it cannot be loaded, and tries again next time:
 // where memory ran short, it may load then.
 const Crypto &crypto()
 {
-    static std::mutex loading;
     static Crypto functions {};
     static bool loaded = false;
     const std::lock_guard lock(loading);
     if (loaded)
         return functions;
-    void *library = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
+    void *library = dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         const char *reason = dlerror();
         throw std::runtime_error(std::string("Die SHA-256-Prüfsumme lässt sich nicht bilden: "
@@ -72,6 +74,12 @@ const Crypto &crypto()
 }
 
 } // namespace
+
+void ProtocolDigest::setLibraryForTesting(const char *name)
+{
+    const std::lock_guard lock(loading);
+    libraryName = name;
+}
 
 ProtocolDigest::ProtocolDigest()
     : functions(&crypto())

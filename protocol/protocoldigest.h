@@ -42,6 +42,10 @@ public:
     // libcrypto's functions, as loaded.
     struct Functions;
 
+    // Tests name another library to load in place of libcrypto.so.3 before the first digest
+    // is made (once one is loaded, it stays).
+    static void setLibraryForTesting(const char *name);
+
 private:
     void flush() noexcept;
 

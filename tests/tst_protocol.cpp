@@ -140,6 +140,8 @@ class TestProtocol : public QObject
     Q_OBJECT
 
 private slots:
+    // First: before any digest has loaded libcrypto.
+    void digestWithoutLibcryptoFailsWithItsReason();
     void recordIsWrittenAndReadBack();
     void urnFieldsAreReadBack();
     void recordedClicksAreTheOraclesDraws();
@@ -511,6 +513,36 @@ void TestProtocol::longRunKeepsItsEndsAndDigest()
     const QString text = written(protocol);
     QVERIFY(text.contains(QStringLiteral("Zeilen: 65535\nErste Zahlen: ")));
     QCOMPARE(ProtocolVerifier::verify(text.toUtf8()).status, Status::Holds);
+}
+
+void TestProtocol::digestWithoutLibcryptoFailsWithItsReason()
+{
+    // Run first: no digest has loaded libcrypto yet. Without it no digest is made, with a German
+    // reason, and checking a record with a long run fails the same way; a later try loads it.
+    ProtocolDigest::setLibraryForTesting("libtrimbalo-kein-crypto.so.3");
+    const QByteArray record = written(drawClicks(seed, { { DrawKind::Dreistellig, 1001 } }, true))
+                                  .toUtf8();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            if (attempt == 0)
+                ProtocolDigest digest;
+            else
+                ProtocolVerifier::verify(record);
+            QFAIL("no exception");
+        } catch (const std::runtime_error &error) {
+            QVERIFY2(QString::fromUtf8(error.what())
+                         .startsWith(QStringLiteral("Die SHA-256-Prüfsumme lässt sich nicht bilden: "
+                                                    "libcrypto (OpenSSL 3) lässt sich nicht laden: "
+                                                    "libtrimbalo-kein-crypto.so.3")),
+                error.what());
+        }
+    }
+    ProtocolDigest::setLibraryForTesting("libcrypto.so.3");
+    const std::vector<std::uint16_t> few = { 5, 12, 0 };
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(
+                            ProtocolDigest::of(3, [&](std::uint64_t k) { return few[k]; }).data()),
+                 32),
+        QCryptographicHash::hash("5\n12\n0\n", QCryptographicHash::Sha256));
 }
 
 void TestProtocol::digestsFormedLaterAreThoseOfTheClick()
