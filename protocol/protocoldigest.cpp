@@ -8,10 +8,7 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
-
-namespace {
-
-} // namespace
+#include <string>
 
 // libcrypto's functions the digest uses. The library is loaded the first time a digest is
 // formed, not with the program: loading and relocating it costs about 3 million instructions,

@@ -484,10 +484,11 @@ void TestDrawProtocol::undoneClicksAreMarkedWhereTheyStand()
     // Each click's marks end its block, in turn.
     QString shown;
     withRecordDialog([&](ProtocolDialog &dialog) { shown = dialog.text(); });
-    const QRegularExpression marks(QStringLiteral(
-        "Zahlen: [1-6 ]+\nRückgängig gemacht: [0-9.: ]+\nWiederhergestellt: [0-9.: ]+\n\n"
-        "Klick 2\n.*Zahlen: [0-9 ]+\nRückgängig gemacht: [0-9.: ]+\n\nKlick 3\n.*"
-        "SHA-256: [0-9a-f]{64}\nRückgängig gemacht: [0-9.: ]+\n$"),
+    const QRegularExpression marks(
+        QStringLiteral(
+            "Zahlen: [1-6 ]+\nRückgängig gemacht: [0-9.: ]+\nWiederhergestellt: [0-9.: ]+\n\n"
+            "Klick 2\n.*Zahlen: [0-9 ]+\nRückgängig gemacht: [0-9.: ]+\n\nKlick 3\n.*"
+            "SHA-256: [0-9a-f]{64}\nRückgängig gemacht: [0-9.: ]+\n$"),
         QRegularExpression::DotMatchesEverythingOption);
     QVERIFY2(marks.match(shown).hasMatch(), qPrintable(shown));
     QCOMPARE(shown.count(QStringLiteral("Rückgängig gemacht")), 3);
@@ -507,9 +508,9 @@ void TestDrawProtocol::longRunsHaveTheDigestsOfTheirLines_data()
     QTest::addColumn<int>("restartBefore");
     QTest::newRow("0 bis 10") << QStringLiteral("b_von0bis10") << QString()
                               << QList<int> { 1500, 3, 65535, 1001 } << -1;
-    QTest::newRow("sums of three dice") << QStringLiteral("b_wuerfelzahlen")
-                                        << QStringLiteral("wuerfel3")
-                                        << QList<int> { 4000, 1001, 20 } << -1;
+    QTest::newRow("sums of three dice")
+        << QStringLiteral("b_wuerfelzahlen") << QStringLiteral("wuerfel3")
+        << QList<int> { 4000, 1001, 20 } << -1;
     QTest::newRow("a bis b without repetition")
         << QStringLiteral("b_vonabisb") << QStringLiteral("ohneWiederholung")
         << QList<int> { 2000, 5, 3000 } << -1;
@@ -561,8 +562,8 @@ void TestDrawProtocol::longRunsHaveTheDigestsOfTheirLines()
     QCOMPARE(clicks.size(), expected.size());
     for (std::size_t k = 0; k < clicks.size(); ++k) {
         QVERIFY(!clicks[k].digestPending);
-        const QByteArray digest(
-            reinterpret_cast<const char *>(clicks[k].digest.data()), qsizetype(clicks[k].digest.size()));
+        const QByteArray digest(reinterpret_cast<const char *>(clicks[k].digest.data()),
+            qsizetype(clicks[k].digest.size()));
         QCOMPARE(digest, clicks[k].whole() ? QByteArray(32, '\0') : expected[k]);
     }
     QString shown;

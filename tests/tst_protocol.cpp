@@ -520,8 +520,8 @@ void TestProtocol::digestWithoutLibcryptoFailsWithItsReason()
     // Run first: no digest has loaded libcrypto yet. Without it no digest is made, with a German
     // reason, and checking a record with a long run fails the same way; a later try loads it.
     ProtocolDigest::setLibraryForTesting("libtrimbalo-kein-crypto.so.3");
-    const QByteArray record = written(drawClicks(seed, { { DrawKind::Dreistellig, 1001 } }, true))
-                                  .toUtf8();
+    const QByteArray record
+        = written(drawClicks(seed, { { DrawKind::Dreistellig, 1001 } }, true)).toUtf8();
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             if (attempt == 0)
@@ -530,10 +530,11 @@ void TestProtocol::digestWithoutLibcryptoFailsWithItsReason()
                 ProtocolVerifier::verify(record);
             QFAIL("no exception");
         } catch (const std::runtime_error &error) {
-            QVERIFY2(QString::fromUtf8(error.what())
-                         .startsWith(QStringLiteral("Die SHA-256-Prüfsumme lässt sich nicht bilden: "
-                                                    "libcrypto (OpenSSL 3) lässt sich nicht laden: "
-                                                    "libtrimbalo-kein-crypto.so.3")),
+            QVERIFY2(
+                QString::fromUtf8(error.what())
+                    .startsWith(QStringLiteral("Die SHA-256-Prüfsumme lässt sich nicht bilden: "
+                                               "libcrypto (OpenSSL 3) lässt sich nicht laden: "
+                                               "libtrimbalo-kein-crypto.so.3")),
                 error.what());
         }
     }
@@ -558,7 +559,8 @@ void TestProtocol::digestsFormedLaterAreThoseOfTheClick()
         const int count = 1 + int(pick() % 8);
         for (int k = 0; k < count; ++k) {
             const auto kind = DrawKind(int(DrawKind::Von0bis10) + int(pick() % 5));
-            const auto lines = std::uint16_t(pick() % 3 == 0 ? pick() % 20 + 1 : pick() % 5000 + 990);
+            const auto lines
+                = std::uint16_t(pick() % 3 == 0 ? pick() % 20 + 1 : pick() % 5000 + 990);
             Click click { kind };
             if (kind != DrawKind::SolangeBis6)
                 click.anzahl = lines;

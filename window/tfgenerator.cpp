@@ -340,9 +340,8 @@ void Tfgenerator::drawInto(NumberList *list, const RunDraw &draw, std::size_t co
         const LineStore &store = model->store();
         const int first = store.runs()[runsBefore].first;
         const int lines = model->lineCount() - first;
-        const auto numberAt = [&store, first](std::uint64_t k) {
-            return store.numberAt(first + int(k));
-        };
+        const auto numberAt
+            = [&store, first](std::uint64_t k) { return store.numberAt(first + int(k)); };
         if (digest)
             record.record(std::move(click), std::uint64_t(lines), numberAt, *digest);
         else
