@@ -252,9 +252,15 @@ void TestHistory::randomStepsMatchAPlainModel()
         compare(states[index], seedings, seed);
         // The record marks each click's undos and redos, in turn.
         const std::vector<ProtocolClick> &clicks = form->protocol().clicks();
-        QCOMPARE(clicks.size(), turns.size());
-        for (std::size_t k = 0; k < clicks.size() && !QTest::currentTestFailed(); ++k)
-            QCOMPARE(clicks[k].turns.size(), turns[k]);
+        bool marked = clicks.size() == turns.size();
+        for (std::size_t k = 0; marked && k < clicks.size(); ++k)
+            marked = clicks[k].turns.size() == turns[k];
+        QVERIFY2(marked,
+            qPrintable(QStringLiteral("The record's marks differ: seed %1 (TRIMBALO_HISTORY_SEED "
+                                      "replays it), step %2: %3")
+                           .arg(testSeed)
+                           .arg(step)
+                           .arg(done)));
         QCOMPARE(history->undoText().isEmpty(), !history->canUndo());
         QCOMPARE(history->redoText().isEmpty(), !history->canRedo());
         if (QTest::currentTestFailed()) {
