@@ -171,6 +171,27 @@ void clickArguments(benchmark::internal::Benchmark *b)
 }
 BENCHMARK(BM_Click)->Apply(clickArguments)->Apply(repeated)->Unit(benchmark::kMicrosecond);
 
+// What showing or saving the record costs that a click no longer does: the digests of ten clicks
+// of 65,535 lines, each drawn again from the record's seed and hashed with libcrypto's SHA-256.
+// The clicks are not timed; the record starts anew before them.
+void BM_RecordDigests(benchmark::State &state)
+{
+    const Generator &generator = generators[std::size_t(state.range(0))];
+    auto *button = window().findChild<QPushButton *>(QLatin1String(generator.button));
+    auto *list = window().findChild<NumberList *>(QLatin1String(generator.list));
+    for (auto _ : state) {
+        state.PauseTiming();
+        window().startFrom(12345);
+        for (int click = 0; click < 10; ++click)
+            button->click();
+        list->lines()->clear();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(window().protocol().clicks().back().digest.data());
+    }
+    state.SetLabel(std::string("digests of ten clicks of ") + generator.button);
+}
+BENCHMARK(BM_RecordDigests)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
 // "a bis b" with "Ohne Wiederholung": 65,535 different numbers of 0 to 65535.
 void BM_ClickWithoutRepetition(benchmark::State &state)
 {
@@ -249,6 +270,22 @@ void BM_Floor(benchmark::State &state)
     state.SetLabel("65535 draws into two-byte numbers, no widget");
 }
 BENCHMARK(BM_Floor)->Apply(repeated)->Unit(benchmark::kMicrosecond);
+
+// What an "a bis b" click cannot avoid: its 65,535 draws of the 64-bit Random, two outputs and a
+// 64-bit remainder each, into the bench's bounds 0 to 65535, stored as two-byte numbers.
+void BM_Floor64(benchmark::State &state)
+{
+    std::vector<std::uint16_t> numbers(clickCount);
+    randseed = 12345;
+    for (auto _ : state) {
+        for (auto &zz : numbers)
+            zz = std::uint16_t(Random(std::int64_t { 65536 }));
+        benchmark::DoNotOptimize(numbers.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("65535 64-bit draws (a bis b, 0 to 65535) into two-byte numbers, no widget");
+}
+BENCHMARK(BM_Floor64)->Apply(repeated)->Unit(benchmark::kMicrosecond);
 
 // The same draws formatted into the lines' text as a list of strings would hold it: what a click
 // cost when a list kept its lines as text.

@@ -117,10 +117,17 @@ def main():
           f"{walks_ms:.1f} |")
 
     floor = milliseconds(runs["BM_Floor"])
+    # Each counted button against the draws it cannot avoid: "a bis b" draws the 64-bit Random,
+    # two outputs and a remainder a line, the others one output a line.
+    floor64 = milliseconds(runs["BM_Floor64"])
     clicks = [r for n, r in runs.items() if n.startswith("BM_Click/")]
     counted = [r for r in clicks if not r["name"].startswith("BM_Click/4/")]
-    handler = max(milliseconds(r) for r in counted if r["name"].endswith("/0"))
-    painted = max(milliseconds(r) for r in counted if r["name"].endswith("/1"))
+
+    def over_floor(run):
+        return milliseconds(run) / (floor64 if run["name"].startswith("BM_Click/3/") else floor)
+
+    handler = max(over_floor(r) for r in counted if r["name"].endswith("/0"))
+    painted = max(over_floor(r) for r in counted if r["name"].endswith("/1"))
     dice_painted = milliseconds(runs["BM_Click/1/0/1"])
     distinct = max(milliseconds(runs[f"BM_ClickWithoutRepetition/{p}/1"])
                    / milliseconds(runs[f"BM_Click/3/{p}/1"]) for p in (0, 5000000))
@@ -157,8 +164,10 @@ def main():
     print("| Target | Measured | Goal | Met |")
     print("|---|---:|---:|:---:|")
     rows = [
-        ("slowest counted click handler / floor", handler / floor, "<= 3", handler / floor <= 3),
-        ("slowest counted click to painted / floor", painted / floor, "<= 5", painted / floor <= 5),
+        ("slowest counted click handler / its floor", handler, "<= 1.2", handler <= 1.2),
+        ("slowest counted click to painted / its floor", painted, "<= 2.5", painted <= 2.5),
+        ("a bis b's floor (64-bit draws) / the floor", floor64 / floor, "<= 2",
+         floor64 / floor <= 2),
         ("a bis b without / with repetition, to painted", distinct, "<= 1.2", distinct <= 1.2),
         ("QListWidget reference / dice click to painted", reference / dice_painted, ">= 20",
          reference / dice_painted >= 20),

@@ -33,6 +33,9 @@ public:
     virtual bool holdsLines() const = 0;
     virtual std::uint64_t linesHeld() const = 0;
 
+    // The click whose run the step appended, for the history's followers; 0 for none.
+    std::uint64_t tag = 0;
+
 protected:
     virtual void again() = 0;
 
@@ -215,10 +218,17 @@ void ListHistory::recordAppended(NumberListModel *list, std::size_t runsBefore, 
     push(std::move(step));
 }
 
-void ListHistory::prepareAppend(NumberListModel *list)
+void ListHistory::prepareAppend(NumberListModel *list, std::uint64_t tag)
 {
     pending.reset();
     pending = std::make_unique<AppendStep>(list, list->store().runs().size());
+    pending->tag = tag;
+}
+
+void ListHistory::followTurns(PrepareTurn prepare, Turned turnedNow)
+{
+    prepareTurn = std::move(prepare);
+    turned = std::move(turnedNow);
 }
 
 void ListHistory::commitAppend(const QString &text)
@@ -274,16 +284,28 @@ void ListHistory::undo()
 {
     if (!canUndo())
         return;
-    const_cast<ListStep *>(stepAt(steps, steps->index() - 1))->prepareUndo();
+    auto *step = const_cast<ListStep *>(stepAt(steps, steps->index() - 1));
+    const std::uint64_t tag = step->tag;
+    if (tag != 0 && prepareTurn)
+        prepareTurn(tag);
+    step->prepareUndo();
     steps->undo();
+    if (tag != 0 && turned)
+        turned(tag, true);
 }
 
 void ListHistory::redo()
 {
     if (!canRedo())
         return;
-    const_cast<ListStep *>(stepAt(steps, steps->index()))->prepareRedo();
+    auto *step = const_cast<ListStep *>(stepAt(steps, steps->index()));
+    const std::uint64_t tag = step->tag;
+    if (tag != 0 && prepareTurn)
+        prepareTurn(tag);
+    step->prepareRedo();
     steps->redo();
+    if (tag != 0 && turned)
+        turned(tag, false);
 }
 
 std::uint64_t ListHistory::linesHeld() const

@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <span>
@@ -46,8 +48,16 @@ public:
     // A click's run, in two halves: prepareAppend before the run is drawn into list makes the
     // step, so that a click either is made with its step or fails whole; commitAppend after it
     // names the step text and pushes it, where the click appended a run.
-    void prepareAppend(NumberListModel *list);
+    // tag, where not 0, names the click for followTurns.
+    void prepareAppend(NumberListModel *list, std::uint64_t tag = 0);
     void commitAppend(const QString &text);
+
+    // Follows the undo and redo of the steps of tagged clicks: prepare(tag) before the step's
+    // lines change, where it may throw and nothing has changed yet, then turned(tag, undone)
+    // once they have, which must not throw.
+    using PrepareTurn = std::function<void(std::uint64_t tag)>;
+    using Turned = std::function<void(std::uint64_t tag, bool undone)>;
+    void followTurns(PrepareTurn prepare, Turned turned);
 
     bool canUndo() const;
     bool canRedo() const;
@@ -74,6 +84,8 @@ private:
 
     QUndoStack *steps;
     std::unique_ptr<ListStep> pending;
+    PrepareTurn prepareTurn;
+    Turned turned;
     // The steps below this index have given up their lines and are undone no more.
     int floor = 0;
     // The steps from this index on have given up their lines and are redone no more.

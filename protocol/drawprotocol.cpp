@@ -7,6 +7,39 @@ void DrawProtocol::restart(std::uint32_t seed)
 {
     startSeed = seed;
     clickList.clear();
+    pending = 0;
+    firstSerial = nextSerial;
+}
+
+void DrawProtocol::setDigest(std::size_t k, const ProtocolDigest::Bytes &digest) noexcept
+{
+    ProtocolClick &click = clickList[k];
+    if (!click.digestPending)
+        return;
+    click.digest = digest;
+    click.digestPending = false;
+    --pending;
+}
+
+ProtocolClick *DrawProtocol::tagged(std::uint64_t tag)
+{
+    return tag >= firstSerial && tag < nextSerial ? &clickList[std::size_t(tag - firstSerial)]
+                                                  : nullptr;
+}
+
+void DrawProtocol::prepareTurn(std::uint64_t tag)
+{
+    // Growing by doubling, so that undoing and redoing a click n times moves O(n) times in all.
+    if (ProtocolClick *click = tagged(tag); click && click->turns.size() == click->turns.capacity())
+        click->turns.reserve(std::max<std::size_t>(4, 2 * click->turns.size()));
+}
+
+void DrawProtocol::turn(std::uint64_t tag, bool undone, const QDateTime &time) noexcept
+{
+    ProtocolClick *click = tagged(tag);
+    // With the room prepareTurn made, the push allocates nothing.
+    if (click && click->undone() != undone && click->turns.size() < click->turns.capacity())
+        click->turns.push_back(time);
 }
 
 void DrawProtocol::prepare(ProtocolClick &click, std::uint64_t lines)

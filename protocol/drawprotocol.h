@@ -4,6 +4,8 @@
 #include "protocolclick.h"
 #include "protocoldigest.h"
 
+#include <QDateTime>
+
 #include <cstdint>
 #include <vector>
 
@@ -46,33 +48,81 @@ public:
     // where failing leaves the record as it was.
     void prepare(ProtocolClick &click, std::uint64_t lines);
     // Fills in click's lines, count of them, numberAt(k) the k-th from 0, and appends it to the
-    // record. With the room made by prepare() for at least count lines (up to wholeUpTo for a
-    // longer run) it allocates nothing.
+    // record, with the digest of a longer run formed in digest. With the room made by prepare()
+    // for at least count lines (up to wholeUpTo for a longer run) it allocates nothing.
     template<class NumberAt>
     void record(ProtocolClick &&click, std::uint64_t count, NumberAt &&numberAt,
         ProtocolDigest &digest) noexcept
+    {
+        keepNumbers(click, count, numberAt);
+        if (!click.whole()) {
+            for (std::uint64_t k = 0; k < count; ++k)
+                digest.add(numberAt(k));
+            click.digest = digest.finish();
+            click.digestPending = false;
+        }
+        append(std::move(click));
+    }
+    // The same, but a longer run's digest is left to formDigests(), when the record is shown,
+    // saved or checked: the click costs no hashing. Only for a click that can be drawn again
+    // from the record alone (not one from an urn that holds tickets of clicks it does not hold).
+    template<class NumberAt>
+    void recordLater(ProtocolClick &&click, std::uint64_t count, NumberAt &&numberAt) noexcept
+    {
+        keepNumbers(click, count, numberAt);
+        click.digest = {};
+        click.digestPending = !click.whole();
+        append(std::move(click));
+    }
+
+    // Whether a click's digest is still to be formed, and forming it: digest of the numbers
+    // of the click at index k, drawn again (ProtocolVerifier::formDigests).
+    bool digestsPending() const { return pending != 0; }
+    void setDigest(std::size_t k, const ProtocolDigest::Bytes &digest) noexcept;
+
+    // A tag for the click recorded next, never 0, by which the undo and redo of its lines find
+    // it again (turn()); the tag of a click of the record before a restart finds none.
+    std::uint64_t nextTag() const { return nextSerial; }
+    // Makes room to mark the click of tag undone or redone, so that turn() cannot fail; throws
+    // std::bad_alloc.
+    void prepareTurn(std::uint64_t tag);
+    // Marks the click of tag, where the record holds it, as undone (or redone) at time.
+    void turn(std::uint64_t tag, bool undone, const QDateTime &time) noexcept;
+
+    // Appends a click whole, as a record read from a file holds it.
+    void append(ProtocolClick click)
+    {
+        if (click.digestPending)
+            ++pending;
+        clickList.push_back(std::move(click));
+        ++nextSerial;
+    }
+
+private:
+    template<class NumberAt>
+    static void keepNumbers(ProtocolClick &click, std::uint64_t count, NumberAt &numberAt) noexcept
     {
         click.lineCount = count;
         click.numbers.clear();
         if (click.whole()) {
             for (std::uint64_t k = 0; k < count; ++k)
                 click.numbers.push_back(numberAt(k));
-        } else {
-            for (std::uint64_t k = 0; k < ProtocolClick::endLength; ++k)
-                click.numbers.push_back(numberAt(k));
-            for (std::uint64_t k = count - ProtocolClick::endLength; k < count; ++k)
-                click.numbers.push_back(numberAt(k));
-            for (std::uint64_t k = 0; k < count; ++k)
-                digest.add(numberAt(k));
-            click.digest = digest.finish();
+            return;
         }
-        clickList.push_back(std::move(click));
+        for (std::uint64_t k = 0; k < ProtocolClick::endLength; ++k)
+            click.numbers.push_back(numberAt(k));
+        for (std::uint64_t k = count - ProtocolClick::endLength; k < count; ++k)
+            click.numbers.push_back(numberAt(k));
     }
+    // The click of tag, or none.
+    ProtocolClick *tagged(std::uint64_t tag);
 
-    // Appends a click whole, as a record read from a file holds it.
-    void append(ProtocolClick click) { clickList.push_back(std::move(click)); }
-
-private:
     std::uint32_t startSeed = 0;
     std::vector<ProtocolClick> clickList;
+    // The clicks whose digest is pending.
+    std::size_t pending = 0;
+    // The tag of clickList[0], and of the click appended next: tags count every click recorded
+    // since the program started, so that none of a restarted record is taken for another.
+    std::uint64_t firstSerial = 1;
+    std::uint64_t nextSerial = 1;
 };

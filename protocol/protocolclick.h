@@ -47,10 +47,16 @@ struct ProtocolClick
     std::uint64_t lineCount = 0;
     // All the numbers of a whole run; of a longer one the first endLength, then the last.
     std::vector<std::uint16_t> numbers;
-    // The SHA-256 of a longer run's numbers; zeros for a whole one.
+    // The SHA-256 of a longer run's numbers; zeros for a whole one, and while digestPending
+    // says that it is still to be formed from the click's draw (DrawProtocol::recordLater).
     std::array<std::uint8_t, 32> digest {};
+    bool digestPending = false;
+    // When the click's lines were undone and redone since, in turn: undone at turns[0], redone
+    // at turns[1], undone again at turns[2], and so on. Undone last where their number is odd.
+    std::vector<QDateTime> turns;
 
     bool whole() const { return lineCount <= wholeUpTo; }
+    bool undone() const { return turns.size() % 2 != 0; }
 
     // Whether the click's lines are count lines, numberAt(k) the k-th from 0, as far as the
     // record tells: all of them for a whole run, the count and the two ends of a longer one.

@@ -288,6 +288,15 @@ void Reader::readClick(ProtocolReader::Result &result)
                 quoted(digest) + " ist keine SHA-256-Prüfsumme aus 64 Hexadezimalziffern");
         std::copy(bytes.begin(), bytes.end(), entry.digest.begin());
     }
+    // The undos and redos of its lines, in turn; a record written before they were marked has
+    // none.
+    while (nextIs(ProtocolWriter::turnKey(entry.turns.size() % 2 == 0)))
+        entry.turns.push_back(dateTime(ProtocolWriter::turnKey(entry.turns.size() % 2 == 0)));
+    if (nextIs(ProtocolWriter::turnKey(entry.turns.size() % 2 != 0)))
+        fail(lines.number(),
+            entry.turns.size() % 2 == 0
+                ? "„Wiederhergestellt:“ ohne „Rückgängig gemacht:“ davor"
+                : "Zweimal „Rückgängig gemacht:“ ohne „Wiederhergestellt:“ dazwischen");
     if (!lines.atEnd() && !lines.peek().isEmpty())
         fail(lines.number(),
             "Unerwartet " + quoted(lines.peek())

@@ -275,6 +275,48 @@ Verdict ProtocolVerifier::verify(const ProtocolReader::Result &record)
                   .arg(record.protocol.seed()) };
 }
 
+void ProtocolVerifier::formDigests(DrawProtocol &protocol)
+{
+    if (!protocol.digestsPending())
+        return;
+    const std::vector<ProtocolClick> &clicks = protocol.clicks();
+    std::size_t last = clicks.size();
+    while (last > 0 && !clicks[last - 1].digestPending)
+        --last;
+    const GeneratorGuard programGenerator;
+    SeedWith(protocol.seed());
+    UrnClicks urnClicks;
+    for (std::size_t k = 0; k < last; ++k) {
+        const ProtocolClick &click = clicks[k];
+        const bool fromUrn = click.mode == ProtocolClick::Mode::FromUrn;
+        if (!click.digestPending && !fromUrn)
+            continue;
+        // Each click begins where the one before it ended; those not drawn are stepped over.
+        if (CurrentPosition().outputs > click.position)
+            SeedWith(protocol.seed());
+        for (std::uint64_t outputs = CurrentPosition().outputs; outputs < click.position; ++outputs)
+            NextRandomOutput();
+        if (!cannotDraw(click).isEmpty())
+            continue;
+        std::vector<std::uint16_t> drawn;
+        if (fromUrn) {
+            QString refused;
+            std::optional<std::vector<std::uint16_t>> tickets
+                = drawFromUrn(click, urnClicks, refused);
+            if (!tickets)
+                continue;
+            drawn = std::move(*tickets);
+        } else {
+            drawn = drawAgain(click);
+        }
+        const auto numberAt = [&drawn](std::uint64_t line) { return drawn[line]; };
+        if (click.digestPending && click.holds(drawn.size(), numberAt))
+            protocol.setDigest(k, ProtocolDigest::of(drawn.size(), numberAt));
+        if (fromUrn)
+            urnClicks[click.position] = { click.draw().range, std::move(drawn) };
+    }
+}
+
 Verdict ProtocolVerifier::verify(QByteArrayView bytes)
 {
     // Whatever the file holds, the answer is a verdict: nothing the check raises leaves it.

@@ -28,6 +28,13 @@ struct Verdict
 };
 
 Verdict verify(const ProtocolReader::Result &record);
+
+// Forms the digests of the long runs that protocol left to be formed (DrawProtocol::recordLater)
+// by drawing those clicks again from the seed, as verify() does, on the program's generator set
+// aside. The clicks before and between them are stepped over by their positions, not drawn,
+// except those from an urn, whose tickets the urn's later clicks need. A click that does not
+// draw again as recorded keeps its digest pending (a record from this program always does).
+void formDigests(DrawProtocol &protocol);
 // Reads bytes as a record and verifies it.
 Verdict verify(QByteArrayView bytes);
 

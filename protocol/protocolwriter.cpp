@@ -59,16 +59,19 @@ void appendClick(QString &text, const ProtocolClick &click, std::size_t number)
         for (std::size_t at = 0; at < click.numbers.size(); at += ProtocolWriter::numbersPerLine)
             appendNumbers(text, QStringLiteral("Zahlen"), click.numbers.data() + at,
                 std::min<std::size_t>(ProtocolWriter::numbersPerLine, click.numbers.size() - at));
-        return;
+    } else {
+        appendNumbers(
+            text, QStringLiteral("Erste Zahlen"), click.numbers.data(), ProtocolClick::endLength);
+        appendNumbers(text, QStringLiteral("Letzte Zahlen"),
+            click.numbers.data() + ProtocolClick::endLength, ProtocolClick::endLength);
+        appendField(text, u"SHA-256",
+            QString::fromLatin1(
+                QByteArray(reinterpret_cast<const char *>(click.digest.data()), click.digest.size())
+                    .toHex()));
     }
-    appendNumbers(
-        text, QStringLiteral("Erste Zahlen"), click.numbers.data(), ProtocolClick::endLength);
-    appendNumbers(text, QStringLiteral("Letzte Zahlen"),
-        click.numbers.data() + ProtocolClick::endLength, ProtocolClick::endLength);
-    appendField(text, u"SHA-256",
-        QString::fromLatin1(
-            QByteArray(reinterpret_cast<const char *>(click.digest.data()), click.digest.size())
-                .toHex()));
+    for (std::size_t k = 0; k < click.turns.size(); ++k)
+        appendField(text, ProtocolWriter::turnKey(k % 2 == 0),
+            ProtocolWriter::dateTimeText(click.turns[k]));
 }
 
 } // namespace

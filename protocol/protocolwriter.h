@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 
 class DrawProtocol;
 
@@ -33,7 +34,10 @@ class DrawProtocol;
 // out too). "Stelle" is the generator's outputs since the seed when the click began.
 // The numbers of up to 1,000 lines follow in lines "Zahlen:" of up to 20 each; of a longer run
 // the first and the last ten ("Erste Zahlen:", "Letzte Zahlen:") and "SHA-256:" with the digest
-// of all its numbers (ProtocolDigest) in lower-case hexadecimal. Dates and times are local.
+// of all its numbers (ProtocolDigest) in lower-case hexadecimal. A click whose lines were undone
+// since says so where it stands, at its end: "Rückgängig gemacht: 17.12.2026 14:02:10", and
+// "Wiederhergestellt: …" for a redo, in turn, a line for each undo and redo. Dates and times are
+// local. The digests must be formed (ProtocolVerifier::formDigests) before a record is written.
 namespace ProtocolWriter {
 
 inline constexpr int numbersPerLine = 20;
@@ -43,6 +47,13 @@ QString program();
 
 // The record as text; program names the program and its version, created the time of writing.
 QString write(const DrawProtocol &protocol, const QString &program, const QDateTime &created);
+
+// The key of a line that marks a click undone ("Rückgängig gemacht") or redone
+// ("Wiederhergestellt").
+inline QStringView turnKey(bool undone)
+{
+    return undone ? QStringView(u"Rückgängig gemacht") : QStringView(u"Wiederhergestellt");
+}
 
 // The form of dates and times in a record.
 QString dateTimeText(const QDateTime &time);

@@ -13,12 +13,14 @@
 #include "tfgenerator.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -80,6 +82,9 @@ private slots:
     void sumsOfDiceAreRecordedWithTheirDice();
     void refusedClicksAreNotRecorded();
     void restartingTheGeneratorStartsTheRecordAnew();
+    void undoneClicksAreMarkedWhereTheyStand();
+    void longRunsHaveTheDigestsOfTheirLines_data();
+    void longRunsHaveTheDigestsOfTheirLines();
     void commandLineCheckGivesItsStatus_data();
     void commandLineCheckGivesItsStatus();
     void clickNamingOneClickOverAndOverIsNoRecord();
@@ -447,6 +452,128 @@ void TestDrawProtocol::restartingTheGeneratorStartsTheRecordAnew()
     QVERIFY(form->protocol().clicks().empty());
 }
 
+void TestDrawProtocol::undoneClicksAreMarkedWhereTheyStand()
+{
+    // A: dice, B: 0 bis 10, both undone, A redone; "alle löschen" undone and redone; C: three
+    // digits, undone from its list's menu.
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    setField("e_anzahl", QStringLiteral("5"));
+    click("b_wuerfelzahlen");
+    setField("e_anzahl", QStringLiteral("3"));
+    click("b_von0bis10");
+    form->history()->undo();
+    form->history()->undo();
+    form->history()->redo();
+    click("b_loeschen");
+    form->history()->undo();
+    form->history()->redo();
+    setField("e_anzahl", QStringLiteral("1500"));
+    click("b_nurdreistellig");
+    auto *list = form->findChild<NumberList *>(QStringLiteral("ListBox3"));
+    chooseFromContextMenu(list, QStringLiteral("Rückgängig: 1.500 dreistellige Zahlen"));
+    QCOMPARE(list->lines()->lineCount(), 0);
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+
+    const std::vector<ProtocolClick> &clicks = form->protocol().clicks();
+    QCOMPARE(clicks.size(), 3u);
+    const std::vector<std::size_t> turns = { 2, 1, 1 };
+    for (std::size_t k = 0; k < 3; ++k) {
+        QCOMPARE(clicks[k].turns.size(), turns[k]);
+        for (const QDateTime &time : clicks[k].turns)
+            QVERIFY(time >= before && time <= after);
+    }
+    // Each click's marks end its block, in turn.
+    QString shown;
+    withRecordDialog([&](ProtocolDialog &dialog) { shown = dialog.text(); });
+    const QRegularExpression marks(
+        QStringLiteral(
+            "Zahlen: [1-6 ]+\nRückgängig gemacht: [0-9.: ]+\nWiederhergestellt: [0-9.: ]+\n\n"
+            "Klick 2\n.*Zahlen: [0-9 ]+\nRückgängig gemacht: [0-9.: ]+\n\nKlick 3\n.*"
+            "SHA-256: [0-9a-f]{64}\nRückgängig gemacht: [0-9.: ]+\n$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QVERIFY2(marks.match(shown).hasMatch(), qPrintable(shown));
+    QCOMPARE(shown.count(QStringLiteral("Rückgängig gemacht")), 3);
+    // Undone clicks are drawn again: the record holds.
+    QCOMPARE(ProtocolVerifier::verify(shown.toUtf8()).status, ProtocolVerifier::Status::Holds);
+    QVERIFY(errorDialogs->messages.isEmpty());
+}
+
+void TestDrawProtocol::longRunsHaveTheDigestsOfTheirLines_data()
+{
+    // The clicks of one button with counts, each followed in turn by an undo, by "alle löschen",
+    // and by nothing; the way to draw chosen from the list's menu first, the bounds of "a bis
+    // b", and the click before which the generator is started anew (-1 for none).
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QList<int>>("counts");
+    QTest::addColumn<int>("restartBefore");
+    QTest::newRow("0 bis 10") << QStringLiteral("b_von0bis10") << QString()
+                              << QList<int> { 1500, 3, 65535, 1001 } << -1;
+    QTest::newRow("sums of three dice")
+        << QStringLiteral("b_wuerfelzahlen") << QStringLiteral("wuerfel3")
+        << QList<int> { 4000, 1001, 20 } << -1;
+    QTest::newRow("a bis b without repetition")
+        << QStringLiteral("b_vonabisb") << QStringLiteral("ohneWiederholung")
+        << QList<int> { 2000, 5, 3000 } << -1;
+    QTest::newRow("an urn drawn on after undos and clearing")
+        << QStringLiteral("b_vonabisb") << QStringLiteral("ohneZuruecklegen")
+        << QList<int> { 2000, 1200, 3000, 1500, 4000 } << -1;
+    QTest::newRow("an urn drawn on after the generator started anew")
+        << QStringLiteral("b_vonabisb") << QStringLiteral("ohneZuruecklegen")
+        << QList<int> { 1200, 5000, 1100, 1300 } << 3;
+}
+
+void TestDrawProtocol::longRunsHaveTheDigestsOfTheirLines()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, choice);
+    QFETCH(QList<int>, counts);
+    QFETCH(int, restartBefore);
+    if (!choice.isEmpty())
+        form->findChild<QAction *>(choice)->trigger();
+    setField("e_a", QStringLiteral("0"));
+    setField("e_b", QStringLiteral("65535"));
+    const QString list = QStringLiteral("ListBox%1")
+                             .arg(QStringList { "b_von0bis10", "b_wuerfelzahlen",
+                                      "b_nurdreistellig", "b_vonabisb" }
+                                      .indexOf(button)
+                                 + 1);
+    const NumberListModel *lines = form->findChild<NumberList *>(list)->lines();
+    // The digest of each click's lines as the list holds them right after it, by Qt's SHA-256.
+    std::vector<QByteArray> expected;
+    for (qsizetype k = 0; k < counts.size(); ++k) {
+        if (k == restartBefore) {
+            form->startFrom(seed + 1);
+            expected.clear();
+        }
+        setField("e_anzahl", QString::number(counts[k]));
+        click(button.toLatin1().constData());
+        const int first = lines->store().runs().back().first;
+        QByteArray text;
+        for (int row = first; row < lines->lineCount(); ++row)
+            text += QByteArray::number(lines->store().numberAt(row)) + '\n';
+        QCOMPARE(lines->lineCount() - first, counts[k]);
+        expected.push_back(QCryptographicHash::hash(text, QCryptographicHash::Sha256));
+        if (k % 3 == 0)
+            form->history()->undo();
+        else if (k % 3 == 1)
+            click("b_loeschen");
+    }
+    const std::vector<ProtocolClick> &clicks = form->protocol().clicks();
+    QCOMPARE(clicks.size(), expected.size());
+    for (std::size_t k = 0; k < clicks.size(); ++k) {
+        QVERIFY(!clicks[k].digestPending);
+        const QByteArray digest(reinterpret_cast<const char *>(clicks[k].digest.data()),
+            qsizetype(clicks[k].digest.size()));
+        QCOMPARE(digest, clicks[k].whole() ? QByteArray(32, '\0') : expected[k]);
+    }
+    QString shown;
+    withRecordDialog([&](ProtocolDialog &dialog) { shown = dialog.text(); });
+    if (restartBefore < 0)
+        QCOMPARE(ProtocolVerifier::verify(shown.toUtf8()).status, ProtocolVerifier::Status::Holds);
+    QVERIFY(errorDialogs->messages.isEmpty());
+}
+
 void TestDrawProtocol::commandLineCheckGivesItsStatus_data()
 {
     QTest::addColumn<QByteArray>("from");
@@ -459,7 +586,7 @@ void TestDrawProtocol::commandLineCheckGivesItsStatus_data()
     QTest::newRow("a click differs")
         << QByteArray("Knopf: solange bis 6\nArt: mit Wiederholung\nStelle: ")
         << QByteArray("Knopf: solange bis 6\nArt: mit Wiederholung\nStelle: 1") << 1
-        << QStringLiteral("Klick 5 (solange bis 6, Protokollzeile 48) beginnt an Stelle 11223, "
+        << QStringLiteral("Klick 5 (solange bis 6, Protokollzeile 49) beginnt an Stelle 11223, "
                           "der Generator steht nach Klick 4 aber an Stelle 1223: Ein Klick fehlt")
         << QString();
     QTest::newRow("no record") << QByteArray("Zeit: ") << QByteArray("Zeit: am ") << 2 << QString()

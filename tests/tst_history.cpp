@@ -168,6 +168,20 @@ void TestHistory::randomStepsMatchAPlainModel()
     auto *ohneWiederholung = form->findChild<QAction *>(QStringLiteral("ohneWiederholung"));
 
     std::vector<ExpectedLists> states(1);
+    // The click of the record that made each state (the seedings before it and its index in
+    // the record), none for "alle löschen"; and how often each click of the record was undone
+    // and redone: every undo and redo of its step marks it once more.
+    struct Made
+    {
+        int seedings = -1;
+        std::size_t click = 0;
+    };
+    std::vector<Made> madeBy(1);
+    std::vector<std::size_t> turns;
+    const auto turn = [&](std::size_t state, int seedingsNow) {
+        if (madeBy[state].seedings == seedingsNow)
+            ++turns[madeBy[state].click];
+    };
     std::size_t index = 0;
     int seedings = 0;
     std::uint32_t seed = SeedInUse();
@@ -205,6 +219,9 @@ void TestHistory::randomStepsMatchAPlainModel()
                 changed.runs.push_back({ entry.first, entry.record(), opensGroup, seedings });
                 states.resize(++index);
                 states.push_back(std::move(next));
+                madeBy.resize(index);
+                madeBy.push_back({ seedings, turns.size() });
+                turns.push_back(0);
                 QVERIFY(history->canUndo());
                 QVERIFY(!history->canRedo());
             }
@@ -213,23 +230,39 @@ void TestHistory::randomStepsMatchAPlainModel()
             done = QStringLiteral("alle löschen");
             states.resize(++index);
             states.emplace_back();
+            madeBy.resize(index);
+            madeBy.emplace_back();
         } else if (what < 15) {
             QCOMPARE(history->canUndo(), index > 0);
             history->undo();
             done = QStringLiteral("undo");
-            index -= index > 0 ? 1 : 0;
+            if (index > 0)
+                turn(index--, seedings);
         } else if (what < 19) {
             QCOMPARE(history->canRedo(), index + 1 < states.size());
             history->redo();
             done = QStringLiteral("redo");
-            index += index + 1 < states.size() ? 1 : 0;
+            if (index + 1 < states.size())
+                turn(++index, seedings);
         } else {
             seed = std::uint32_t(below(1000));
             form->startFrom(seed);
             ++seedings;
+            turns.clear();
             done = QStringLiteral("new seed %1").arg(seed);
         }
         compare(states[index], seedings, seed);
+        // The record marks each click's undos and redos, in turn.
+        const std::vector<ProtocolClick> &clicks = form->protocol().clicks();
+        bool marked = clicks.size() == turns.size();
+        for (std::size_t k = 0; marked && k < clicks.size(); ++k)
+            marked = clicks[k].turns.size() == turns[k];
+        QVERIFY2(marked,
+            qPrintable(QStringLiteral("The record's marks differ: seed %1 (TRIMBALO_HISTORY_SEED "
+                                      "replays it), step %2: %3")
+                           .arg(testSeed)
+                           .arg(step)
+                           .arg(done)));
         QCOMPARE(history->undoText().isEmpty(), !history->canUndo());
         QCOMPARE(history->redoText().isEmpty(), !history->canRedo());
         if (QTest::currentTestFailed()) {

@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -32,8 +33,9 @@ struct Click
     ProtocolClick::Mode mode = ProtocolClick::Mode::WithRepetition;
 };
 
-// Draws clicks from seed on the program's generator and records them as the window does.
-DrawProtocol drawClicks(std::uint32_t from, const std::vector<Click> &clicks)
+// Draws clicks from seed on the program's generator and records them as the window does: the
+// digests of long runs formed at once, or with later left to ProtocolVerifier::formDigests.
+DrawProtocol drawClicks(std::uint32_t from, const std::vector<Click> &clicks, bool later = false)
 {
     SeedWith(from);
     DrawProtocol protocol(from);
@@ -57,9 +59,13 @@ DrawProtocol drawClicks(std::uint32_t from, const std::vector<Click> &clicks)
                 for (std::size_t k = 0; k < length; ++k)
                     numbers.push_back(next());
             });
+        const auto numberAt = [&](std::uint64_t k) { return numbers[k]; };
+        if (later) {
+            protocol.recordLater(std::move(click), numbers.size(), numberAt);
+            continue;
+        }
         ProtocolDigest digest;
-        protocol.record(
-            std::move(click), numbers.size(), [&](std::uint64_t k) { return numbers[k]; }, digest);
+        protocol.record(std::move(click), numbers.size(), numberAt, digest);
     }
     return protocol;
 }
@@ -171,6 +177,8 @@ class TestProtocol : public QObject
     Q_OBJECT
 
 private slots:
+    // First: before any digest has loaded libcrypto.
+    void digestWithoutLibcryptoFailsWithItsReason();
     void recordIsWrittenAndReadBack();
     void urnFieldsAreReadBack();
     void urnClicksNamedAreChecked_data();
@@ -184,6 +192,9 @@ private slots:
     void fileThatIsNoRecordNamesTheLine();
     void digestIsOfTheNumbersInDecimalLines();
     void longRunKeepsItsEndsAndDigest();
+    void digestsFormedLaterAreThoseOfTheClick();
+    void undoAndRedoAreMarkedAtTheClicksEnd_data();
+    void undoAndRedoAreMarkedAtTheClicksEnd();
     void verifyingLeavesTheProgramsGeneratorAsItWas();
 };
 
@@ -553,6 +564,22 @@ void TestProtocol::fileThatIsNoRecordNamesTheLine_data()
         << head + QByteArray(click).replace("Zeilen: 1", "Zeilen: 1001")
             + "Erste Zahlen: 1 2 3 4 5 6 1 2 3\n"
         << QStringLiteral("Zeile 13: Hier müssen 10 Zahlen stehen, es sind 9 (Klick 1)");
+    QTest::newRow("a redo without an undo")
+        << head + click + "Zahlen: 6\nWiederhergestellt: 17.12.2026 15:01:00\n"
+        << QStringLiteral("Zeile 14: „Wiederhergestellt:“ ohne „Rückgängig gemacht:“ davor "
+                          "(Klick 1)");
+    QTest::newRow("two undos in a row")
+        << head + click
+            + "Zahlen: 6\nRückgängig gemacht: 17.12.2026 15:01:00\n"
+              "Rückgängig gemacht: 17.12.2026 15:02:00\n"
+        << QStringLiteral("Zeile 15: Zweimal „Rückgängig gemacht:“ ohne „Wiederhergestellt:“ "
+                          "dazwischen (Klick 1)");
+    QTest::newRow("an undo before the numbers")
+        << head + click + "Rückgängig gemacht: 17.12.2026 15:01:00\nZahlen: 6\n"
+        << QStringLiteral("Zeile 14: Unerwartet „Zahlen: 6“");
+    QTest::newRow("an undo without its time")
+        << head + click + "Zahlen: 6\nRückgängig gemacht: gleich\n"
+        << QStringLiteral("Zeile 14: „gleich“ ist kein Zeitpunkt");
 }
 
 void TestProtocol::fileThatIsNoRecordNamesTheLine()
@@ -620,6 +647,138 @@ void TestProtocol::longRunKeepsItsEndsAndDigest()
     const QString text = written(protocol);
     QVERIFY(text.contains(QStringLiteral("Zeilen: 65535\nErste Zahlen: ")));
     QCOMPARE(ProtocolVerifier::verify(text.toUtf8()).status, Status::Holds);
+}
+
+void TestProtocol::digestWithoutLibcryptoFailsWithItsReason()
+{
+    // Run first: no digest has loaded libcrypto yet. Without it no digest is made, with a German
+    // reason, and checking a record with a long run fails the same way; a later try loads it.
+    ProtocolDigest::setLibraryForTesting("libtrimbalo-kein-crypto.so.3");
+    const QByteArray record
+        = written(drawClicks(seed, { { DrawKind::Dreistellig, 1001 } }, true)).toUtf8();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            if (attempt == 0)
+                ProtocolDigest digest;
+            else
+                ProtocolVerifier::verify(record);
+            QFAIL("no exception");
+        } catch (const std::runtime_error &error) {
+            QVERIFY2(
+                QString::fromUtf8(error.what())
+                    .startsWith(QStringLiteral("Die SHA-256-Prüfsumme lässt sich nicht bilden: "
+                                               "libcrypto (OpenSSL 3) lässt sich nicht laden: "
+                                               "libtrimbalo-kein-crypto.so.3")),
+                error.what());
+        }
+    }
+    ProtocolDigest::setLibraryForTesting("libcrypto.so.3");
+    const std::vector<std::uint16_t> few = { 5, 12, 0 };
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(
+                            ProtocolDigest::of(3, [&](std::uint64_t k) { return few[k]; }).data()),
+                 32),
+        QCryptographicHash::hash("5\n12\n0\n", QCryptographicHash::Sha256));
+}
+
+void TestProtocol::digestsFormedLaterAreThoseOfTheClick()
+{
+    // Random series of clicks of every button, short and long, the digests formed at the click
+    // and formed later by drawing the clicks again: the same records. The series' seed is
+    // printed on failure.
+    std::random_device device;
+    for (int round = 0; round < 6; ++round) {
+        const std::uint32_t start = device();
+        std::mt19937 pick(start);
+        std::vector<Click> clicks;
+        const int count = 1 + int(pick() % 8);
+        for (int k = 0; k < count; ++k) {
+            const auto kind = DrawKind(int(DrawKind::Von0bis10) + int(pick() % 5));
+            const auto lines
+                = std::uint16_t(pick() % 3 == 0 ? pick() % 20 + 1 : pick() % 5000 + 990);
+            Click click { kind };
+            if (kind != DrawKind::SolangeBis6)
+                click.anzahl = lines;
+            if (kind == DrawKind::VonAbisB) {
+                click.a = std::uint16_t(pick() % 70000);
+                click.b = std::uint16_t(pick() % 70000);
+                if (pick() % 2 == 0 && click.a <= click.b && *click.b - *click.a + 1 >= lines)
+                    click.mode = ProtocolClick::Mode::WithoutRepetition;
+            }
+            clicks.push_back(click);
+        }
+        const std::uint32_t from = pick();
+        const DrawProtocol atOnce = drawClicks(from, clicks);
+        DrawProtocol later = drawClicks(from, clicks, true);
+        const bool anyLong = std::any_of(atOnce.clicks().begin(), atOnce.clicks().end(),
+            [](const ProtocolClick &click) { return !click.whole(); });
+        QCOMPARE(later.digestsPending(), anyLong);
+        // Formed on a generator set aside: the program's goes on where it was.
+        SeedWith(4711);
+        NextRandomOutput();
+        ProtocolVerifier::formDigests(later);
+        std::mt19937 program(4711);
+        program();
+        QCOMPARE(NextRandomOutput(), program());
+        QVERIFY2(!later.digestsPending() && later.clicks() == atOnce.clicks(),
+            qPrintable(QStringLiteral("series from %1").arg(start)));
+        QCOMPARE(written(later), written(atOnce));
+    }
+}
+
+void TestProtocol::undoAndRedoAreMarkedAtTheClicksEnd_data()
+{
+    QTest::addColumn<int>("click");
+    QTest::addColumn<int>("turns");
+    QTest::newRow("a whole run undone") << 1 << 1;
+    QTest::newRow("a whole run undone and redone") << 5 << 2;
+    QTest::newRow("a long run undone, redone and undone") << 3 << 3;
+    QTest::newRow("the last click undone and redone twice") << 6 << 4;
+}
+
+void TestProtocol::undoAndRedoAreMarkedAtTheClicksEnd()
+{
+    QFETCH(int, click);
+    QFETCH(int, turns);
+    DrawProtocol protocol = drawClicks(seed, sixClicks);
+    const QString unmarked = written(protocol);
+    // Marked through the tags the clicks had when recorded, counted from the first.
+    const std::uint64_t firstTag = protocol.nextTag() - protocol.clicks().size();
+    const std::uint64_t tag = firstTag + std::uint64_t(click - 1);
+    QStringList expected;
+    for (int k = 0; k < turns; ++k) {
+        const QDateTime time(QDate(2026, 12, 17), QTime(15, 10 + k, 5));
+        protocol.prepareTurn(tag);
+        protocol.turn(tag, k % 2 == 0, time);
+        // Turning it the way it stands now changes nothing.
+        protocol.turn(tag, k % 2 == 0, time.addSecs(1));
+        expected << (k % 2 == 0 ? QStringLiteral("Rückgängig gemacht: ")
+                                : QStringLiteral("Wiederhergestellt: "))
+                + time.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    }
+    // A tag no click of the record has marks nothing.
+    protocol.prepareTurn(firstTag + 6);
+    protocol.turn(firstTag + 6, true, QDateTime::currentDateTime());
+    protocol.turn(firstTag - 1, true, QDateTime::currentDateTime());
+    QCOMPARE(protocol.clicks()[std::size_t(click - 1)].undone(), turns % 2 != 0);
+
+    // The marks end the click's block; the rest of the record is as it was.
+    const QString text = written(protocol);
+    QStringList lines = text.split(u'\n');
+    const auto [first, end] = block(lines, click);
+    QCOMPARE(lines.mid(end - turns, turns), expected);
+    lines.remove(end - turns, turns);
+    QCOMPARE(lines.join(u'\n'), unmarked);
+    // Read back, the same record; checked, it holds: an undone click drew from the generator.
+    QVERIFY(ProtocolReader::read(text.toUtf8()).protocol.clicks() == protocol.clicks());
+    QCOMPARE(ProtocolVerifier::verify(text.toUtf8()).status, Status::Holds);
+    // A restarted record takes none of its new clicks for one of the clicks before.
+    protocol.restart(seed);
+    const DrawProtocol again = drawClicks(seed, sixClicks);
+    for (const ProtocolClick &each : again.clicks())
+        protocol.append(each);
+    protocol.prepareTurn(tag);
+    protocol.turn(tag, true, QDateTime::currentDateTime());
+    QCOMPARE(written(protocol).count(QStringLiteral("Rückgängig")), 0);
 }
 
 void TestProtocol::verifyingLeavesTheProgramsGeneratorAsItWas()

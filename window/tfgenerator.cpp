@@ -40,6 +40,7 @@
 #include <array>
 #include <charconv>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -320,6 +321,11 @@ Tfgenerator::Tfgenerator(QWidget *parent)
         redo->setEnabled(steps->canRedo());
     };
     connect(steps, &ListHistory::changed, this, follow);
+    // An undone click stays in the record, marked where it stands, and so does its redo.
+    steps->followTurns([this](std::uint64_t tag) { record.prepareTurn(tag); },
+        [this](std::uint64_t tag, bool undone) {
+            record.turn(tag, undone, QDateTime::currentDateTime());
+        });
     follow();
     // F1 opens the handbook at the window's page: an action of the window, not a control.
     auto *help = new QAction(QStringLiteral("Hilfe"), this);
@@ -382,17 +388,25 @@ void Tfgenerator::drawInto(NumberList *list, const RunDraw &draw, std::size_t co
         noteUrn(click, model->store(), draw.range);
     record.prepare(click,
         draw.kind == DrawKind::SolangeBis6 ? ProtocolClick::wholeUpTo : std::uint64_t(count));
-    ProtocolDigest digest;
-    steps->prepareAppend(model);
+    // A long run's digest is formed when the record is shown or saved, by drawing the click
+    // again from the record's seed: the click costs no hashing. Only a click from an urn that
+    // holds tickets the record cannot draw again is hashed now, from its lines.
+    std::optional<ProtocolDigest> digest;
+    if (click.urnFromElsewhere && count > ProtocolClick::wholeUpTo)
+        digest.emplace();
+    steps->prepareAppend(model, record.nextTag());
     const std::size_t runsBefore = model->store().runs().size();
     model->drawRun(draw, count);
     if (model->store().runs().size() > runsBefore) {
         const LineStore &store = model->store();
         const int first = store.runs()[runsBefore].first;
         const int lines = model->lineCount() - first;
-        record.record(
-            std::move(click), std::uint64_t(lines),
-            [&store, first](std::uint64_t k) { return store.numberAt(first + int(k)); }, digest);
+        const auto numberAt
+            = [&store, first](std::uint64_t k) { return store.numberAt(first + int(k)); };
+        if (digest)
+            record.record(std::move(click), std::uint64_t(lines), numberAt, *digest);
+        else
+            record.recordLater(std::move(click), std::uint64_t(lines), numberAt);
         if (draw.kind == DrawKind::SolangeBis6) {
             appendGrouped(name, lines, separator);
             name += lines == 1 ? u" Wurf" : u" Würfe";
@@ -569,8 +583,15 @@ void Tfgenerator::startFrom(std::uint32_t seed)
     noteSeed(seed);
 }
 
+const DrawProtocol &Tfgenerator::protocol()
+{
+    ProtocolVerifier::formDigests(record);
+    return record;
+}
+
 void Tfgenerator::showProtocol()
 {
+    ProtocolVerifier::formDigests(record);
     ProtocolDialog dialog(
         ProtocolWriter::write(record, ProtocolWriter::program(), QDateTime::currentDateTime()),
         this);

@@ -45,8 +45,9 @@ public:
     // The steps that changed the lists, for undo and redo.
     ListHistory *history() const { return steps; }
 
-    // The record of every click that drew lines since the generator was last started.
-    const DrawProtocol &protocol() const { return record; }
+    // The record of every click that drew lines since the generator was last started, with
+    // the digests of its long runs formed.
+    const DrawProtocol &protocol();
     // "Ziehungsprotokoll…": the record in a dialog, to save or print.
     void showProtocol();
     // "Ziehung nachprüfen…": asks for a record's file and says whether it holds.

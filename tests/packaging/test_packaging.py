@@ -84,6 +84,9 @@ class Install(unittest.TestCase):
                 self.assertIn(library, statistics)
             self.assertNotIn("libQt6Charts.so.6", printing)
             self.assertIn("libtrimbalo-printing.so", printing)
+            # libcrypto is loaded when a record's first digest is formed, not at start-up.
+            for path in ["bin/trimbalo", CORE, PRINTING, STATISTICS_PLUGIN, PRINT_PLUGIN]:
+                self.assertNotIn("libcrypto.so.3", needed(os.path.join(prefix, path)), path)
             # The print plugin may reach the core through the printing library alone.
             for path in ["bin/trimbalo", PRINTING, STATISTICS_PLUGIN]:
                 self.assertIn("libtrimbalo-core.so", needed(os.path.join(prefix, path)), path)
@@ -232,7 +235,8 @@ class Package(unittest.TestCase):
             depends = set(named)
             for needed in ["libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6svg6",
                            "libqt6charts6", "libqt6printsupport6",
-                           "fonts-liberation", "qt6-translations-l10n", "libc6", "libstdc++6"]:
+                           "fonts-liberation", "qt6-translations-l10n", "libssl3", "libc6",
+                           "libstdc++6"]:
                 self.assertIn(needed, depends)
             listing = subprocess.run(["dpkg-deb", "-c", deb], check=True, capture_output=True,
                                      text=True).stdout
