@@ -16,7 +16,6 @@
 #include <QIcon>
 
 #include <cstdio>
-#include <exception>
 #include <new>
 #include <optional>
 
@@ -45,15 +44,7 @@ int verifyRecord(const QString &path)
             qPrintable(path));
         return int(ProtocolVerifier::Status::NotARecord);
     }
-    ProtocolVerifier::Verdict verdict;
-    try {
-        verdict = ProtocolVerifier::verify(bytes);
-    } catch (const std::exception &error) {
-        // No libcrypto for the check's digests.
-        std::fprintf(stderr, "trimbalo: „%s“ lässt sich nicht nachprüfen: %s\n", qPrintable(path),
-            error.what());
-        return int(ProtocolVerifier::Status::NotARecord);
-    }
+    const ProtocolVerifier::Verdict verdict = ProtocolVerifier::verify(bytes);
     if (verdict.status == ProtocolVerifier::Status::NotARecord)
         std::fprintf(stderr, "trimbalo: „%s“ ist kein Ziehungsprotokoll: %s\n", qPrintable(path),
             qPrintable(verdict.message));

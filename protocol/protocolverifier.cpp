@@ -17,6 +17,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -331,6 +332,9 @@ Verdict ProtocolVerifier::verify(QByteArrayView bytes)
         return { Status::NotARecord,
             QStringLiteral("Das Protokoll lässt sich nicht nachprüfen: Es verlangt mehr Zeilen, "
                            "als eine Liste fasst.") };
+    } catch (const std::runtime_error &error) {
+        // No libcrypto for the digests: its reason is German.
+        return { Status::NotARecord, QString::fromUtf8(error.what()) };
     } catch (const std::exception &) {
         return { Status::NotARecord, QStringLiteral("Das Protokoll lässt sich nicht nachprüfen.") };
     }

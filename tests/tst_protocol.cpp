@@ -656,22 +656,18 @@ void TestProtocol::digestWithoutLibcryptoFailsWithItsReason()
     ProtocolDigest::setLibraryForTesting("libtrimbalo-kein-crypto.so.3");
     const QByteArray record
         = written(drawClicks(seed, { { DrawKind::Dreistellig, 1001 } }, true)).toUtf8();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            if (attempt == 0)
-                ProtocolDigest digest;
-            else
-                ProtocolVerifier::verify(record);
-            QFAIL("no exception");
-        } catch (const std::runtime_error &error) {
-            QVERIFY2(
-                QString::fromUtf8(error.what())
-                    .startsWith(QStringLiteral("Die SHA-256-Prüfsumme lässt sich nicht bilden: "
-                                               "libcrypto (OpenSSL 3) lässt sich nicht laden: "
-                                               "libtrimbalo-kein-crypto.so.3")),
-                error.what());
-        }
+    const QString reason = QStringLiteral("Die SHA-256-Prüfsumme lässt sich nicht bilden: "
+                                          "libcrypto (OpenSSL 3) lässt sich nicht laden: "
+                                          "libtrimbalo-kein-crypto.so.3");
+    try {
+        ProtocolDigest digest;
+        QFAIL("no exception");
+    } catch (const std::runtime_error &error) {
+        QVERIFY2(QString::fromUtf8(error.what()).startsWith(reason), error.what());
     }
+    const ProtocolVerifier::Verdict verdict = ProtocolVerifier::verify(record);
+    QCOMPARE(verdict.status, Status::NotARecord);
+    QVERIFY2(verdict.message.startsWith(reason), qPrintable(verdict.message));
     ProtocolDigest::setLibraryForTesting("libcrypto.so.3");
     const std::vector<std::uint16_t> few = { 5, 12, 0 };
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(
