@@ -17,7 +17,6 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
-#include <stdexcept>
 #include <vector>
 
 namespace {
