@@ -12,6 +12,7 @@
 #include "listsaver.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
+#include "processstatus.h"
 #include "random.h"
 #include "savedialog.h"
 #include "statisticswindow.h"
@@ -87,15 +88,6 @@ void fill(NumberListModel &model, int lines)
         model.appendRun(chunk, { 7, 7 });
     model.appendRun(
         std::vector<std::uint16_t>(std::size_t(lines - model.lineCount()), 7), { 7, 7 });
-}
-
-long statusKiB(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::char_traits<char>::length(field)));
-    return 0;
 }
 
 long residentKiB()

@@ -15,6 +15,7 @@
 #include "listsaver.h"
 #include "numberlist.h"
 #include "numberlistmodel.h"
+#include "processstatus.h"
 #include "protocolwriter.h"
 #include "savedialog.h"
 #include "tfgenerator.h"
@@ -43,15 +44,6 @@
 #include <string>
 
 namespace {
-
-long statusKiB(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::char_traits<char>::length(field)));
-    return 0;
-}
 
 constexpr std::array<const char *, 5> listNames
     = { "ListBox1", "ListBox2", "ListBox3", "ListBox4", "ListBox5" };
