@@ -228,6 +228,9 @@ enum class CloseAnswer { Wait, Stop, SaveEnded };
 // is open answers it: the save is done, and nothing is left to wait for or to stop.
 CloseAnswer askOnClose(QWidget *window, const QString &path, SaveJob *job)
 {
+    // Ended before the question is asked (in the same pass of the event loop): nothing to ask.
+    if (job && job->hasEnded())
+        return CloseAnswer::SaveEnded;
     QMessageBox box(QMessageBox::Question, QStringLiteral("Speichern läuft"),
         QStringLiteral("„%1“ wird noch gespeichert.").arg(QDir::toNativeSeparators(path)),
         QMessageBox::NoButton, window);

@@ -51,7 +51,8 @@ void LineStore::makeRoomFor(std::size_t count, std::size_t runCount)
     const int held = lineCount();
     if (count > static_cast<std::size_t>(rowLimit - held))
         throw EListFullError("Die Liste kann nicht " + std::to_string(count)
-            + " weitere Zeilen aufnehmen: Sie enthält schon " + std::to_string(held)
+            + (count == 1 ? " weitere Zeile" : " weitere Zeilen")
+            + " aufnehmen: Sie enthält schon " + std::to_string(held)
             + " von höchstens " + std::to_string(rowLimit));
     const std::size_t blocksHeld = blocks.size();
     try {

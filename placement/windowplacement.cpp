@@ -86,6 +86,9 @@ private:
             window->removeEventFilter(this);
             return;
         }
+        // Full screen and maximised are the user's own size and place, frame or none.
+        if (window->windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized))
+            return;
         const QMargins now = frameMargins(window);
         if (!known(now) || now == margins)
             return;

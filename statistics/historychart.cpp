@@ -154,9 +154,9 @@ QString HistoryChart::key() const
     if (points.empty())
         return {};
     if (measure == Measure::MeanRunLength)
-        return bandShown ? QStringLiteral("Gestrichelt: der Wert 6 eines fairen Würfels; grau "
-                                          "hinterlegt: das 95-%-Band um ihn.")
-                         : QStringLiteral("Gestrichelt: der Wert 6 eines fairen Würfels.");
+        return bandShown ? QStringLiteral("Gestrichelt: die mittlere Lauflänge 6 eines fairen "
+                                          "Würfels; grau hinterlegt: das 95-%-Band um sie.")
+                         : QStringLiteral("Gestrichelt: die mittlere Lauflänge 6 eines fairen Würfels.");
     const QString dashed = fairs.size() > 1 ? QStringLiteral("Gestrichelt: die fairen Anteile.")
                                             : QStringLiteral("Gestrichelt: der faire Anteil.");
     const int g = bandGroup();
@@ -344,7 +344,7 @@ QString HistoryChart::describe(
                                GermanNumbers::decimals(ShareHistory::value(last, 0, measure), 2));
         text += inBand(0) ? QStringLiteral("innerhalb") : QStringLiteral("außerhalb");
         return text
-            + QStringLiteral(" des 95-%-Bandes von %1 um den Wert 6 eines fairen Würfels.")
+            + QStringLiteral(" des 95-%-Bandes von %1 um die mittlere Lauflänge 6 eines fairen Würfels.")
                   .arg(bandText(0, 1.0, 2, QString()));
     }
 

@@ -225,6 +225,7 @@ private slots:
     void closingDuringSaveAsks();
     void closingAsksNoLongerThanTheSaveRuns_data();
     void closingAsksNoLongerThanTheSaveRuns();
+    void closingAfterTheSaveEndedAsksNothing();
     void secondSaveWaitsForTheFirst();
 
 private:
@@ -1066,6 +1067,41 @@ void TestListSaver::closingAsksNoLongerThanTheSaveRuns()
     QVERIFY(!ListSaver::isSaving());
     QCOMPARE(contents(path), QByteArray("1:  3\n2:  1\n3:  6\n"));
     QCOMPARE(entries(folder->path()), QStringList { QStringLiteral("Würfelzahlen.txt") });
+    QTRY_VERIFY(!window.isVisible());
+}
+
+// A close that comes once the save has ended, before the window has heard of its end (as while
+// a warning of the save is open): nothing is asked, and the window closes.
+void TestListSaver::closingAfterTheSaveEndedAsksNothing()
+{
+    QWidget window;
+    auto *inside = new NumberList(&window);
+    inside->lines()->appendRun(std::vector<std::uint16_t> { 3, 1, 6 }, { 1, 6 });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString path = folder->filePath(QStringLiteral("Würfelzahlen.txt"));
+    SlowFileOperations slow;
+    slow.holdAt(6);
+    ListSaver::setFileOperationsForTesting(&slow);
+    const auto letGo = qScopeGuard([&slow] {
+        slow.release();
+        ListSaver::waitForLastSave();
+    });
+    QStringList boxes;
+    ListSaver::setWarnerForTesting([&](QMessageBox &box) { boxes << box.text(); });
+    QTimer waitForHold;
+    connect(&waitForHold, &QTimer::timeout, list.get(), [&] {
+        if (slow.holding() != 0) {
+            waitForHold.stop();
+            slow.release();
+            ListSaver::waitForLastSave();
+            window.close();
+        }
+    });
+    waitForHold.start(1);
+    QVERIFY(ListSaver::save(inside, inside->lines()->store(), path, Format::Text));
+    QCOMPARE(boxes, QStringList());
+    QCOMPARE(contents(path), QByteArray("1:  3\n2:  1\n3:  6\n"));
     QTRY_VERIFY(!window.isVisible());
 }
 
