@@ -4,7 +4,6 @@
 #include "afterfirstpaint.h"
 #include "errordialog.h"
 #include "germantranslation.h"
-#include "linestore.h"
 #include "listtools.h"
 #include "protocolverifier.h"
 #include "strtoint.h"
@@ -115,7 +114,6 @@ CommandLine readCommandLine(int argc, char *argv[])
 
 int runShell(int argc, char *argv[])
 {
-    LineStore::mapBlocksOfTheirOwn();
     useGermanFormats();
     const CommandLine commandLine = readCommandLine(argc, argv);
     if (commandLine.verified)

@@ -843,8 +843,6 @@ BENCHMARK(BM_SelectedCount)->Unit(benchmark::kMicrosecond);
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // As the program does at start.
-    LineStore::mapBlocksOfTheirOwn();
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     benchmark::Initialize(&argc, argv);

@@ -266,8 +266,6 @@ int main(int argc, char *argv[])
     std::set<int> leftOut;
     for (int k = 4; k < argc; ++k)
         leftOut.insert(std::atoi(argv[k]));
-    // As the program does at start.
-    LineStore::mapBlocksOfTheirOwn();
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     std::printf("seed %u, %ld actions\n", seed, actions);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "numberrange.h"
+#include "random.h"
 #include "runrecord.h"
 
 #include <cstdint>
@@ -15,10 +16,19 @@ inline constexpr NumberRange von0bis10Range { 0, 10 };
 inline constexpr NumberRange wuerfelRange { 1, 6 };
 inline constexpr NumberRange dreistelligRange { 100, 999 };
 
+// The single draws are inline, so that a click's loop over its lines calls the generator and
+// nothing else for each line.
+
 // 0 to 10.
-std::uint16_t von0bis10();
+inline std::uint16_t von0bis10()
+{
+    return static_cast<std::uint16_t>(Random(11));
+}
 // A die roll, 1 to 6.
-std::uint16_t wuerfelzahl();
+inline std::uint16_t wuerfelzahl()
+{
+    return static_cast<std::uint16_t>(Random(6) + 1);
+}
 
 // The most dice a line of die rolls sums.
 inline constexpr int maxDice = 10;
@@ -41,12 +51,20 @@ constexpr std::uint64_t diceOutcomes(int dice)
     return outcomes;
 }
 // 100 to 999.
-std::uint16_t dreistellig();
+inline std::uint16_t dreistellig()
+{
+    return static_cast<std::uint16_t>(Random(900) + 100);
+}
 
 // The range "a bis b" draws from: between the two bounds, whichever is the larger.
 NumberRange vonabisbRange(std::uint16_t a, std::uint16_t b);
 // A number of range, drawn with the 64-bit form of Random.
-std::uint16_t vonabisb(NumberRange range);
+inline std::uint16_t vonabisb(NumberRange range)
+{
+    const std::int64_t lowest = range.lowest;
+    const std::int64_t span = std::int64_t { range.highest } - lowest + 1;
+    return static_cast<std::uint16_t>(lowest + Random(span));
+}
 
 // Die rolls up to and including the first six.
 std::vector<std::uint16_t> solangebis6();
@@ -90,13 +108,13 @@ template<class Append> void drawRun(const RunDraw &draw, std::size_t count, Appe
     case DrawKind::Given:
         return;
     case DrawKind::Von0bis10:
-        return append(count, von0bis10);
+        return append(count, [] { return von0bis10(); });
     case DrawKind::Wuerfelzahlen:
         if (draw.dice > 1)
             return append(count, [dice = int(draw.dice)] { return wuerfelsumme(dice); });
-        return append(count, wuerfelzahl);
+        return append(count, [] { return wuerfelzahl(); });
     case DrawKind::Dreistellig:
-        return append(count, dreistellig);
+        return append(count, [] { return dreistellig(); });
     case DrawKind::VonAbisB:
         if (draw.withoutRepetition || draw.fromUrn)
             return append(count, OhneWiederholung(draw.range));

@@ -3,8 +3,6 @@
 
 #include "elistfullerror.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -28,13 +26,6 @@ std::uint16_t counterIn(const LineStore::Run &run, int row)
 }
 
 } // namespace
-
-void LineStore::mapBlocksOfTheirOwn()
-{
-    // Half a block: a block and a trimmed block of half a block's lines lie above it. A fixed
-    // threshold also stays where it is.
-    mallopt(M_MMAP_THRESHOLD, int(blockSize * sizeof(std::uint16_t) / 2));
-}
 
 std::size_t LineStore::formatLine(char *out, std::uint16_t counter, std::uint16_t number)
 {

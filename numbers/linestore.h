@@ -76,13 +76,6 @@ public:
     // The largest position a run's record keeps: its outputs have 56 bits.
     static constexpr std::uint64_t maxOutputs = (std::uint64_t(1) << 56) - 1;
 
-    // Has the C library's allocator give every block memory mapped from the system for it alone,
-    // handed back whole when the block is freed, and only the pages written resident. From its
-    // heap, a block freed (a list emptied, a step given up) stays resident for the heap's reuse,
-    // and the heap's threshold for mapped memory rises past a block's size after the first one
-    // freed. The program calls it once at start, before any block is made.
-    static void mapBlocksOfTheirOwn();
-
     // "i:  zz" for the largest counter and number.
     static constexpr std::size_t maxLineLength = 13;
 
