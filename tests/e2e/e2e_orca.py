@@ -30,9 +30,10 @@ from xvfb import Xvfb  # noqa: E402
 
 EXE = None
 
-# Long enough for a loaded machine and a sanitizer build; a list that makes Orca wait on the
-# program does not answer at all.
-HANG_GUARD = 10.0
+# Long enough for a loaded machine and a sanitizer build, where Orca itself may take over ten
+# seconds to hand a key on while the heaviest tests run beside it; a list that makes Orca wait on
+# the program does not answer at all.
+HANG_GUARD = 30.0
 
 # 153 clicks of 65,535 dice: the ten million lines with which Orca used to stop speaking.
 LONG_CLICKS, LONG_COUNT = 153, 65535
