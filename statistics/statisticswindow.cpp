@@ -283,48 +283,59 @@ namespace {
 // runs given the same range, as "Die Grenzen von Lauf 1–3 sind angenommen (Felder a und b): 1
 // bis 6.", and of runs of sums whose dice their numbers gave, as "Die Würfel von Lauf 2 sind
 // angenommen (aus den Zahlen): 10 Würfel je Zeile, 10 bis 60."
+// Calls say(first, last) for each stretch of runs, first to last, that assumed holds for, all
+// alike as same tells.
+template<class Assumed, class Same, class Say>
+void forEachStretch(std::span<const LineStore::Run> runs, Assumed assumed, Same same, Say say)
+{
+    for (std::size_t first = 0; first < runs.size();) {
+        if (!assumed(runs[first])) {
+            ++first;
+            continue;
+        }
+        std::size_t last = first;
+        while (
+            last + 1 < runs.size() && assumed(runs[last + 1]) && same(runs[first], runs[last + 1]))
+            ++last;
+        say(first, last);
+        first = last + 1;
+    }
+}
+
+// "Lauf 2" or "Lauf 1–3", counted from 1.
+QString runsNamed(std::size_t first, std::size_t last)
+{
+    return first == last ? QStringLiteral("Lauf %1").arg(first + 1)
+                         : QStringLiteral("Lauf %1–%2").arg(first + 1).arg(last + 1);
+}
+
 QString assumptions(const LineStore &store)
 {
+    using Run = LineStore::Run;
     QStringList sentences;
-    const std::span<const LineStore::Run> runs = store.runs();
-    for (std::size_t first = 0; first < runs.size();) {
-        if (!runs[first].rangeAssumed) {
-            ++first;
-            continue;
-        }
-        std::size_t last = first;
-        while (last + 1 < runs.size() && runs[last + 1].rangeAssumed
-            && runs[last + 1].range == runs[first].range)
-            ++last;
-        const QString which = first == last
-            ? QStringLiteral("Die Grenzen von Lauf %1 sind").arg(first + 1)
-            : QStringLiteral("Die Grenzen von Lauf %1–%2 sind").arg(first + 1).arg(last + 1);
-        sentences << QStringLiteral("%1 angenommen (Felder a und b): %2 bis %3.")
-                         .arg(which)
-                         .arg(runs[first].range.lowest)
-                         .arg(runs[first].range.highest);
-        first = last + 1;
-    }
+    const std::span<const Run> runs = store.runs();
+    forEachStretch(
+        runs, [](const Run &run) { return run.rangeAssumed; },
+        [](const Run &a, const Run &b) { return a.range == b.range; },
+        [&](std::size_t first, std::size_t last) {
+            sentences << QStringLiteral("Die Grenzen von %1 sind angenommen (Felder a und b): %2 "
+                                        "bis %3.")
+                             .arg(runsNamed(first, last))
+                             .arg(runs[first].range.lowest)
+                             .arg(runs[first].range.highest);
+        });
     // Runs of sums whose file named no dice: what their numbers were taken to sum.
-    for (std::size_t first = 0; first < runs.size();) {
-        if (!runs[first].diceAssumed) {
-            ++first;
-            continue;
-        }
-        std::size_t last = first;
-        while (last + 1 < runs.size() && runs[last + 1].diceAssumed
-            && runs[last + 1].dice == runs[first].dice)
-            ++last;
-        const QString which = first == last
-            ? QStringLiteral("Die Würfel von Lauf %1 sind").arg(first + 1)
-            : QStringLiteral("Die Würfel von Lauf %1–%2 sind").arg(first + 1).arg(last + 1);
-        const QString what = QStringLiteral("%1 Würfel je Zeile, %2 bis %3.")
-                                 .arg(runs[first].dice)
-                                 .arg(runs[first].range.lowest)
-                                 .arg(runs[first].range.highest);
-        sentences << QStringLiteral("%1 angenommen (aus den Zahlen): %2").arg(which, what);
-        first = last + 1;
-    }
+    forEachStretch(
+        runs, [](const Run &run) { return run.diceAssumed; },
+        [](const Run &a, const Run &b) { return a.dice == b.dice; },
+        [&](std::size_t first, std::size_t last) {
+            sentences << QStringLiteral("Die Würfel von %1 sind angenommen (aus den Zahlen): %2 "
+                                        "Würfel je Zeile, %3 bis %4.")
+                             .arg(runsNamed(first, last))
+                             .arg(runs[first].dice)
+                             .arg(runs[first].range.lowest)
+                             .arg(runs[first].range.highest);
+        });
     return sentences.join(u' ');
 }
 
