@@ -934,6 +934,29 @@ void TestListSaver::cancelDuringEveryCallKeepsTheOldFile()
     }
 }
 
+// A list in a window of its own, as the main window holds the lists, whose save is held in the
+// file's sync (lstat, the folder, the new file, its permissions, one write) until released.
+struct HeldSave
+{
+    HeldSave()
+    {
+        inside->lines()->appendRun(std::vector<std::uint16_t> { 3, 1, 6 }, { 1, 6 });
+        window.show();
+        slow.holdAt(6);
+        ListSaver::setFileOperationsForTesting(&slow);
+    }
+    // Whatever fails, the save's thread is let go before the file operations go.
+    ~HeldSave()
+    {
+        slow.release();
+        ListSaver::waitForLastSave();
+    }
+
+    QWidget window;
+    NumberList *inside = new NumberList(&window);
+    SlowFileOperations slow;
+};
+
 void TestListSaver::closingDuringSaveAsks_data()
 {
     QTest::addColumn<bool>("stop");
@@ -944,24 +967,14 @@ void TestListSaver::closingDuringSaveAsks_data()
 void TestListSaver::closingDuringSaveAsks()
 {
     QFETCH(bool, stop);
-    // The list in a window of its own, as the main window holds the lists.
-    QWidget window;
-    auto *inside = new NumberList(&window);
-    inside->lines()->appendRun(std::vector<std::uint16_t> { 3, 1, 6 }, { 1, 6 });
-    window.show();
+    HeldSave held;
+    QWidget &window = held.window;
+    NumberList *inside = held.inside;
+    SlowFileOperations &slow = held.slow;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString path = folder->filePath(QStringLiteral("Würfelzahlen.txt"));
     const QByteArray old = "old\n";
     writeFile(path, old);
-    SlowFileOperations slow;
-    // Held in the file's sync: lstat, the folder, the new file, its permissions, one write.
-    slow.holdAt(6);
-    ListSaver::setFileOperationsForTesting(&slow);
-    // Whatever fails, the save's thread is let go before the file operations go.
-    const auto letGo = qScopeGuard([&slow] {
-        slow.release();
-        ListSaver::waitForLastSave();
-    });
     QStringList questions;
     ListSaver::setWarnerForTesting([&](QMessageBox &box) {
         questions << box.text();
@@ -1014,20 +1027,13 @@ void TestListSaver::closingAsksNoLongerThanTheSaveRuns_data()
 void TestListSaver::closingAsksNoLongerThanTheSaveRuns()
 {
     QFETCH(bool, stopAfterTheEnd);
-    QWidget window;
-    auto *inside = new NumberList(&window);
-    inside->lines()->appendRun(std::vector<std::uint16_t> { 3, 1, 6 }, { 1, 6 });
-    window.show();
+    HeldSave held;
+    QWidget &window = held.window;
+    NumberList *inside = held.inside;
+    SlowFileOperations &slow = held.slow;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString path = folder->filePath(QStringLiteral("Würfelzahlen.txt"));
     writeFile(path, "old\n");
-    SlowFileOperations slow;
-    slow.holdAt(6);
-    ListSaver::setFileOperationsForTesting(&slow);
-    const auto letGo = qScopeGuard([&slow] {
-        slow.release();
-        ListSaver::waitForLastSave();
-    });
     QStringList boxes;
     bool answeredBySave = false;
     ListSaver::setWarnerForTesting([&](QMessageBox &box) {
@@ -1074,19 +1080,12 @@ void TestListSaver::closingAsksNoLongerThanTheSaveRuns()
 // a warning of the save is open): nothing is asked, and the window closes.
 void TestListSaver::closingAfterTheSaveEndedAsksNothing()
 {
-    QWidget window;
-    auto *inside = new NumberList(&window);
-    inside->lines()->appendRun(std::vector<std::uint16_t> { 3, 1, 6 }, { 1, 6 });
-    window.show();
+    HeldSave held;
+    QWidget &window = held.window;
+    NumberList *inside = held.inside;
+    SlowFileOperations &slow = held.slow;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString path = folder->filePath(QStringLiteral("Würfelzahlen.txt"));
-    SlowFileOperations slow;
-    slow.holdAt(6);
-    ListSaver::setFileOperationsForTesting(&slow);
-    const auto letGo = qScopeGuard([&slow] {
-        slow.release();
-        ListSaver::waitForLastSave();
-    });
     QStringList boxes;
     ListSaver::setWarnerForTesting([&](QMessageBox &box) { boxes << box.text(); });
     QTimer waitForHold;
